@@ -1,0 +1,47 @@
+#pragma once
+// Where files come from (the asset search path) and where the game may write (the writable
+// folder, created on demand).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gust {
+
+class FileUtils {
+public:
+    static FileUtils& shared();
+
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Absolute paths are returned as they are; relative names are looked up along the search
+    // path. Returns "" when nothing is found. Names that climb out of a search folder ("..")
+    // are refused.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+    // Sounds are asked for by their original names ("CLICK.mp3"); the pack may hold them under
+    // another extension. Tries the name as given, then the same stem with each extension of
+    // soundExtensions().
+    std::string fullPathForSound(const std::string& name) const;
+    void setSoundExtensions(std::vector<std::string> exts) { soundExtensions_ = std::move(exts); }
+    const std::vector<std::string>& soundExtensions() const { return soundExtensions_; }
+
+    void setWritablePath(const std::string& dir);  // ends with '/'
+    std::string getWritablePath() const;           // creates the folder on first use
+
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
+    // Written atomically: temporary file in the same folder, fsync, rename, fsync the folder.
+    static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+    static bool createDirectories(const std::string& dir);
+    static bool isRegularFile(const std::string& path);
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::vector<std::string> soundExtensions_{".wav", ".ogg"};
+    std::string writablePath_;
+};
+
+}  // namespace gust
