@@ -9,6 +9,7 @@
 #include "core/Director.h"
 #include "core/Layer.h"
 #include "core/Transition.h"
+#include "render/LayerColor.h"
 #include "platform/Log.h"
 
 namespace headless {
@@ -25,9 +26,12 @@ public:
         if (!Layer::init()) return false;
         setTouchEnabled(true);
         setKeypadEnabled(true);
+        addChild(gust::LayerColor::create({120, 190, 240, 255}), -1);
         for (int i = 0; i < 5; ++i) {
-            auto* n = gust::Node::create();
-            n->setContentSize({40, 40});
+            auto* n = gust::LayerColor::create({250, uint8_t(80 + i * 40), 60, 255}, 60, 60);
+            n->setIgnoreAnchorPointForPosition(false);
+            n->setAnchorPoint({0.5f, 0.5f});
+            n->setRotation(i * 15.f);
             n->setPosition(100.f + i * 180, 384);
             n->runAction(gust::RepeatForever::create(gust::Sequence::create(
                 gust::MoveBy::create(1, {0, 100}), gust::MoveBy::create(1, {0, -100}), nullptr)));
