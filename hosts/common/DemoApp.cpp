@@ -2,7 +2,6 @@
 // its input. Used when the host is built without the game.
 #include <memory>
 
-#include "HeadlessHost.h"
 #include "HostApp.h"
 #include "actions/Actions.h"
 #include "core/Application.h"
@@ -12,7 +11,7 @@
 #include "render/LayerColor.h"
 #include "platform/Log.h"
 
-namespace headless {
+namespace host {
 namespace {
 
 class DemoLayer : public gust::Layer {
@@ -87,6 +86,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostApp> createHostApp(const HostOptions&) { return std::make_unique<DemoHostApp>(); }
+std::unique_ptr<HostApp> createHostApp(const AppSettings&) { return std::make_unique<DemoHostApp>(); }
 
-}  // namespace headless
+}  // namespace host
