@@ -28,7 +28,7 @@ Construction of a cutting path (one closed loop per kite shape)
 
 Construction of a glue path (one open line per shape and stick)
 ---------------------------------------------------------------
-The course is a straight line (spines and diagonal sticks), a circular arc through three
+The course is a straight line (spines and diagonal sticks), a parabolic arc through three
 points (the bowed cross sticks of shapes 1 to 3 and the shallow arc of shape 4, stick 2),
 or a level line. Fixed points (first and last points, the arc's middle point, and the given
 first six and last four points of the spine) are pinned; the free stretches are resampled at
@@ -55,7 +55,7 @@ SHAPES = {
             pins={0: (516, 649), 37: (716, 421), 87: (512, 105), 119: (303, 418),
                   148: (512, 651)}),
     3: dict(corners=[(511, 653), (745, 423), (510, 102), (275, 424)],
-            bows=[0, 35, 35, 0], count=168,
+            bows=[0, 36, 36, 0], count=168,
             pins={0: (516, 646), 37: (741, 421), 85: (512, 102), 130: (279, 424),
                   167: (513, 653)}),
     4: dict(corners=[(511, 653), (705, 520), (706, 225), (510, 102), (315, 221), (315, 524)],
@@ -64,14 +64,14 @@ SHAPES = {
                   27: (705, 519), 65: (711, 224), 86: (509, 104), 106: (316, 220),
                   143: (319, 521), 159: (510, 644)}),
     5: dict(corners=[(511, 653), (809, 283), (510, 102), (208, 282)],
-            bows=[0, 50, 50, 0], count=149,
+            bows=[0, 51, 51, 0], count=149,
             pins={0: (520, 649), 39: (806, 285), 83: (509, 100), 110: (207, 281),
                   148: (511, 652)}),
 }
 
 SHOULDER = 34.0      # arc distance from a corner at which the path leaves the outline
 JOIN_AHEAD = 24.0    # how far along edge 0 the fixed first points join the outline
-CUT_WOBBLE = {1: 5.0, 2: 5.0, 3: 2.0, 4: 5.0, 5: 2.0}   # sideways wobble of each cutting path
+CUT_WOBBLE = {1: 6.0, 2: 6.0, 3: 2.0, 4: 6.0, 5: 2.0}   # sideways wobble of each cutting path
 STICK_WOBBLE = 1.4   # amplitude of the sideways wobble of the glue paths
 FADE = 30.0          # arc length over which the wobble fades in after a pin
 
@@ -151,26 +151,20 @@ def resample(poly, steps):
     return out
 
 
-def circle_through(a, b, c):
-    d = 2 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]))
-    sa, sb, sc = a[0] ** 2 + a[1] ** 2, b[0] ** 2 + b[1] ** 2, c[0] ** 2 + c[1] ** 2
-    ux = (sa * (b[1] - c[1]) + sb * (c[1] - a[1]) + sc * (a[1] - b[1])) / d
-    uy = (sa * (c[0] - b[0]) + sb * (a[0] - c[0]) + sc * (b[0] - a[0])) / d
-    return (ux, uy), dist(a, (ux, uy))
-
-
 def arc_polyline(a, c, via, steps=400):
-    """Circular arc from a to c through via (via between them)."""
-    centre, r = circle_through(a, via, c)
-    ta = math.atan2(a[1] - centre[1], a[0] - centre[0])
-    tv = math.atan2(via[1] - centre[1], via[0] - centre[0])
-    tc = math.atan2(c[1] - centre[1], c[0] - centre[0])
-    # Choose the sweep direction from a to c that passes via.
-    sweep = (tc - ta) % (2 * math.pi)
-    if (tv - ta) % (2 * math.pi) > sweep:
-        sweep -= 2 * math.pi
-    return [(centre[0] + r * math.cos(ta + sweep * i / steps),
-             centre[1] + r * math.sin(ta + sweep * i / steps)) for i in range(steps + 1)]
+    """Parabolic arc from a to c through via, as y over x (the sticks run across the kite).
+
+    A parabola leaves the side corners at about the slope of the upper edges, so the bowed
+    cross sticks stay on the paper; a circle through the same points would poke out past them.
+    """
+    (x1, y1), (x2, y2), (x3, y3) = a, via, c
+
+    def y(x):
+        return (y1 * (x - x2) * (x - x3) / ((x1 - x2) * (x1 - x3))
+                + y2 * (x - x1) * (x - x3) / ((x2 - x1) * (x2 - x3))
+                + y3 * (x - x1) * (x - x2) / ((x3 - x1) * (x3 - x2)))
+
+    return [(x1 + (x3 - x1) * i / steps, y(x1 + (x3 - x1) * i / steps)) for i in range(steps + 1)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -196,10 +190,10 @@ class Guide:
 
 def wobble(rng):
     """A smooth sideways offset as a function of arc length, amplitude about 1."""
-    waves = [(rng.uniform(55, 80), rng.uniform(0, 2 * math.pi)),
-             (rng.uniform(110, 160), rng.uniform(0, 2 * math.pi)),
-             (rng.uniform(25, 35), rng.uniform(0, 2 * math.pi))]
-    weights = (0.6, 0.5, 0.25)
+    waves = [(rng.uniform(140, 200), rng.uniform(0, 2 * math.pi)),
+             (rng.uniform(260, 380), rng.uniform(0, 2 * math.pi)),
+             (rng.uniform(70, 90), rng.uniform(0, 2 * math.pi))]
+    weights = (0.6, 0.5, 0.15)
     return lambda s: sum(w * math.sin(2 * math.pi * s / lam + ph)
                          for w, (lam, ph) in zip(weights, waves))
 
