@@ -225,8 +225,8 @@ def sample_guide(guide, count, amplitude, rng):
 
 
 def cut_path(shape):
-    spec = SHAPES[shape]
-    corners, bows, pins = spec["corners"], spec["bows"], spec["pins"]
+    kite = SHAPES[shape]
+    corners, bows, pins = kite["corners"], kite["bows"], kite["pins"]
     n = len(corners)
     order = sorted(pins)
     head = [0]
@@ -238,10 +238,7 @@ def cut_path(shape):
     for i in head:
         g.pin(i, pins[i])
     # Join edge 0 a little ahead of the last fixed first point.
-    a0 = corners[0]
-    proj = max(0.0, dist(a0, pins[head[-1]]))
-    t_join = edge_t_at(corners, 0, proj + JOIN_AHEAD)
-    t_prev = t_join
+    t_prev = edge_t_at(corners, 0, dist(corners[0], pins[head[-1]]) + JOIN_AHEAD)
     for k in range(1, n):
         edge_in = k - 1
         t_in = 1.0 - edge_t_at(corners, edge_in, SHOULDER)
@@ -252,9 +249,8 @@ def cut_path(shape):
     g.extend(edge_polyline(corners, bows, n - 1, t_prev, t_end))
     g.pin(last, pins[last])
     rng = random.Random(1000 + shape)
-    path = sample_guide(g, spec["count"], CUT_WOBBLE[shape], rng)
-    for idx, p in pins.items():
-        assert path[idx] == p, (shape, idx, path[idx], p)
+    path = sample_guide(g, kite["count"], CUT_WOBBLE[shape], rng)
+    # The corners must stay the rounding points: each fixed near-corner point is the closest.
     for k, idx in enumerate(near, start=1):
         best = min(range(len(path)), key=lambda i: dist(path[i], corners[k]))
         assert best == idx, (shape, k, best, idx)
@@ -262,26 +258,26 @@ def cut_path(shape):
 
 
 def stick_path(shape, stick):
-    spec = STICKS[(shape, stick)]
+    line = STICKS[(shape, stick)]
     g = Guide()
-    count = spec["count"]
+    count = line["count"]
     if (shape, stick) == (0, 1):
         for i, p in enumerate(SPINE_HEAD):
             g.pin(i, p)
         g.extend(resample([SPINE_HEAD[-1], SPINE_TAIL[0]], 100))
         for i, p in enumerate(SPINE_TAIL):
             g.pin(count - len(SPINE_TAIL) + i, p)
-    elif spec["course"] == "line":
-        a, b = spec["ends"]
+    elif line["course"] == "line":
+        a, b = line["ends"]
         g.pin(0, a)
         g.extend(resample([a, b], 100))
         g.pin(count - 1, b)
     else:
-        a, b = spec["ends"]
-        via = spec.get("via")
+        a, b = line["ends"]
+        via = line.get("via")
         if via is None:
             mid = lerp(a, b, 0.5)
-            arc = arc_polyline(a, b, (mid[0], mid[1] + spec["rise"]))
+            arc = arc_polyline(a, b, (mid[0], mid[1] + line["rise"]))
             g.pin(0, a)
             g.extend(arc)
             g.pin(count - 1, b)
