@@ -53,6 +53,8 @@ public:
     static TextLayout layout(const std::string& utf8, const TextStyle& style);
 
     const TextStyle& style() const { return style_; }
+    // Colours do not move any glyph, so they can change without a new layout.
+    void setColor(Color4B fill) { style_.color = fill; }
     const std::vector<TextLine>& lines() const { return lines_; }
     const std::vector<std::shared_ptr<FontFace>>& fonts() const { return fonts_; }
     // The text itself, outline included: widest line and all lines' height.

@@ -2,6 +2,7 @@
 // stroker, then fill over outline in straight alpha.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/Log.h"
@@ -27,6 +28,7 @@ int clampedSide(float v) {
 struct Mask {
     int width, height;
     std::vector<uint8_t> cov;
+    int minY = 1 << 30, maxY = -1;  // rows touched
     Mask(int w, int h) : width(w), height(h), cov(size_t(w) * size_t(h), 0) {}
 
     void add(const FT_Bitmap& bm, int left, int top) {
@@ -37,6 +39,8 @@ struct Mask {
             const uint8_t* src = bm.buffer + long(row) * bm.pitch;
             if (bm.pitch < 0) src = bm.buffer + long(bm.rows - 1 - row) * -bm.pitch;
             int x0 = std::max(0, -left), x1 = std::min(int(bm.width), width - left);
+            if (x0 >= x1) continue;
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
             uint8_t* dst = &cov[size_t(y) * size_t(width)];
             for (int x = x0; x < x1; ++x) {
                 unsigned a = dst[left + x], b = src[x];
@@ -134,17 +138,23 @@ Image TextLayout::rasterize() const {
     }
 
     Image image(W, H);
-    uint8_t* out = image.data();
     const Color4B fc = st.color, oc = st.strokeColor;
     // Clear pixels carry the text's colour so that smooth sampling does not darken the edges.
     const Color4B clear = st.stroke ? Color4B{oc.r, oc.g, oc.b, 0} : Color4B{fc.r, fc.g, fc.b, 0};
-    for (size_t i = 0, n = size_t(W) * size_t(H); i < n; ++i, out += 4) {
+    const uint8_t clearBytes[4] = {clear.r, clear.g, clear.b, 0};
+    const size_t rowBytes = size_t(W) * 4;
+    for (int x = 0; x < W; ++x) std::memcpy(image.data() + size_t(x) * 4, clearBytes, 4);
+    for (int y = 1; y < H; ++y) std::memcpy(image.data() + size_t(y) * rowBytes, image.data(), rowBytes);
+    int rowFrom = st.stroke ? std::min(fill.minY, outline.minY) : fill.minY;
+    int rowTo = st.stroke ? std::max(fill.maxY, outline.maxY) : fill.maxY;
+    if (rowFrom > rowTo) return image;
+    const size_t first = size_t(rowFrom) * size_t(W), last = size_t(rowTo + 1) * size_t(W);
+    uint8_t* out = image.data() + first * 4;
+    for (size_t i = first; i < last; ++i, out += 4) {
+        if (fill.cov[i] == 0 && (!st.stroke || outline.cov[i] == 0)) continue;
         unsigned fa = mul255(fill.cov[i], fc.a);
         unsigned oa = st.stroke ? mul255(outline.cov[i], oc.a) : 0;
-        if (fa == 0 && oa == 0) {
-            out[0] = clear.r, out[1] = clear.g, out[2] = clear.b, out[3] = 0;
-            continue;
-        }
+        if (fa == 0 && oa == 0) continue;
         if (oa == 0 || fa == 255) {
             out[0] = fc.r, out[1] = fc.g, out[2] = fc.b, out[3] = uint8_t(fa);
             continue;
