@@ -138,6 +138,7 @@ Image TextLayout::rasterize() const {
     }
 
     Image image(W, H);
+    if (image.empty()) return image;
     const Color4B fc = st.color, oc = st.strokeColor;
     // Clear pixels carry the text's colour so that smooth sampling does not darken the edges.
     const Color4B clear = st.stroke ? Color4B{oc.r, oc.g, oc.b, 0} : Color4B{fc.r, fc.g, fc.b, 0};

@@ -11,7 +11,10 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "render/FontCache.h"
+#include "render/Label.h"
+#include "render/Renderer.h"
 #include "render/TextLayout.h"
+#include "render/Texture.h"
 
 namespace fs = std::filesystem;
 using namespace gust;
@@ -384,4 +387,128 @@ TEST_F(TextTest, FacesAreCachedPerFileAndSize) {
     auto bigger = TextLayout::layout("Kite", style(31));
     EXPECT_NE(bigger.fonts()[0], first.fonts()[0]);
     EXPECT_GT(FontCache::shared().cachedFaceCount(), faces);
+}
+
+// --- Label -------------------------------------------------------------------------------
+
+namespace {
+class LabelTest : public TextTest {};
+
+Ink inkWhere(const Image& img, auto&& pred) {
+    Ink ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (pred(img.pixel(x, y))) {
+                ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+                ++ink.count;
+            }
+    return ink;
+}
+}  // namespace
+
+TEST_F(LabelTest, ContentSizeIsTheTextOrTheBox) {
+    Label* plain = Label::create("Kite", "DejaVuSans.ttf", 30);
+    Size rendered = plain->getRenderedSize();
+    EXPECT_EQ(plain->getContentSize(), Size(std::ceil(rendered.width), std::ceil(rendered.height)));
+    EXPECT_EQ(plain->getAnchorPoint(), Vec2(0.5f, 0.5f));
+
+    Label* boxed = Label::create("Kite", "DejaVuSans.ttf", 30, {200, 100}, TextHAlignment::CENTER,
+                                 TextVAlignment::CENTER);
+    EXPECT_EQ(boxed->getContentSize(), Size(200, 100));
+    EXPECT_FLOAT_EQ(boxed->getRenderedWidth(), rendered.width);
+
+    Label* wrapped = Label::create("a kite in the sky", "DejaVuSans.ttf", 30);
+    float oneLine = wrapped->getContentSize().height;
+    wrapped->setDimensions({90, 0});
+    EXPECT_EQ(wrapped->getContentSize().width, 90);
+    EXPECT_GT(wrapped->getContentSize().height, 2.5f * oneLine);
+
+    plain->enableStroke(Color3B::BLACK, 2);
+    EXPECT_FLOAT_EQ(plain->getRenderedWidth(), rendered.width + 4);
+    plain->disableStroke();
+    EXPECT_FLOAT_EQ(plain->getRenderedWidth(), rendered.width);
+
+    plain->setString("");
+    EXPECT_EQ(plain->getContentSize(), Size(0, 0));
+    EXPECT_EQ(plain->getTexture(), nullptr);
+}
+
+TEST_F(LabelTest, RenderedWidthSupportsShrinkToFit) {
+    Label* label = Label::create("Choose Your Kite Paper", "DejaVuSans.ttf", 30, {100, 100},
+                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
+    float width = label->getRenderedWidth();
+    ASSERT_GT(width, 100);  // "Choose" alone is wider than the box
+    label->setFontSize(float(int(label->getFontSize() * 100 / width)));
+    EXPECT_LT(label->getFontSize(), 30);
+    EXPECT_LE(label->getRenderedWidth(), 100.5f);
+    EXPECT_EQ(label->getContentSize(), Size(100, 100));
+}
+
+TEST_F(LabelTest, LaysOutAndRendersOnlyWhenSomethingChanged) {
+    Label* label = Label::create("Kite", "DejaVuSans.ttf", 30);
+    EXPECT_EQ(label->getLayoutCount(), 1u);  // its size needs the layout at once
+    EXPECT_EQ(label->getRenderCount(), 0u);  // the picture waits until it is drawn
+    Texture* first = label->getTexture();
+    ASSERT_NE(first, nullptr);
+    label->getTexture();
+    label->setString("Kite");
+    label->setFontSize(30);
+    label->setPosition(10, 10);
+    label->setOpacity(100);
+    EXPECT_EQ(label->getTexture(), first);
+    EXPECT_EQ(label->getLayoutCount(), 1u);
+    EXPECT_EQ(label->getRenderCount(), 1u);
+
+    label->setColor(Color3B::RED);  // a new picture, same layout
+    label->getTexture();
+    EXPECT_EQ(label->getLayoutCount(), 1u);
+    EXPECT_EQ(label->getRenderCount(), 2u);
+
+    label->setString("Fly");
+    label->setFontName("DejaVuSans");
+    label->getTexture();
+    EXPECT_EQ(label->getLayoutCount(), 3u);
+    EXPECT_EQ(label->getRenderCount(), 3u);
+
+    // A label with a whole box knows its size without laying out.
+    Label* boxed = Label::create("Kite", "DejaVuSans.ttf", 30, {100, 50}, TextHAlignment::LEFT);
+    boxed->setString("Fly");
+    boxed->setFontSize(20);
+    EXPECT_EQ(boxed->getLayoutCount(), 0u);
+    boxed->getTexture();
+    EXPECT_EQ(boxed->getLayoutCount(), 1u);
+}
+
+TEST_F(LabelTest, DrawsCentredOnItsPositionInTheNodeColourWithItsOutline) {
+    Image surface(200, 100);
+    Renderer renderer(&surface);
+    renderer.clear({0, 0, 0, 255});
+    Label* label = Label::create("HHH", "DejaVuSans.ttf", 30);
+    label->setColor({255, 0, 0});
+    label->enableStroke({0, 0, 255}, 2);
+    label->setPosition(120, 60);  // y up: 40 rows from the top
+    label->visit(renderer, Renderer::frameTransform({200, 100}, 200, 100));
+
+    Ink red = inkWhere(surface, [](Color4B c) { return c.r > 200 && c.b < 50; });
+    Ink blue = inkWhere(surface, [](Color4B c) { return c.b > 200 && c.r < 50; });
+    ASSERT_GT(red.count, 50);
+    ASSERT_GT(blue.count, 50);
+    EXPECT_NEAR((red.minX + red.maxX) / 2.0, 120, 2);
+    // Capitals sit a little above the middle of the line box.
+    EXPECT_NEAR((red.minY + red.maxY) / 2.0, 40, 5);
+    EXPECT_LT(blue.minX, red.minX);
+    EXPECT_GT(blue.maxX, red.maxX);
+
+    // Half opacity blends the text half over the background.
+    Image second(200, 100);
+    Renderer r2(&second);
+    r2.clear({0, 0, 0, 255});
+    label->disableStroke();
+    label->setOpacity(128);
+    label->visit(r2, Renderer::frameTransform({200, 100}, 200, 100));
+    int reddest = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) reddest = std::max<int>(reddest, second.pixel(x, y).r);
+    EXPECT_NEAR(reddest, 128, 3);
 }
