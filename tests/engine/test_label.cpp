@@ -392,7 +392,13 @@ TEST_F(TextTest, FacesAreCachedPerFileAndSize) {
 // --- Label -------------------------------------------------------------------------------
 
 namespace {
-class LabelTest : public TextTest {};
+class LabelTest : public TextTest {
+protected:
+    void TearDown() override {
+        AutoreleasePool::shared().drain();
+        TextTest::TearDown();
+    }
+};
 
 Ink inkWhere(const Image& img, auto&& pred) {
     Ink ink;
