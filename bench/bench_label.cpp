@@ -26,7 +26,8 @@ TextStyle titleStyle() {
 const char* const kTexts[] = {
     "Choose Your Kite Paper",
     "\u0627\u062E\u062A\u0631 \u0648\u0631\u0642 \u0627\u0644\u0637\u0627\u0626\u0631\u0629",
-    "\u092A\u0924\u0902\u0917 \u0915\u093E \u0915\u093E\u0917\u091C\u093C \u091A\u0941\u0928\u0947\u0902",
+    "\u092A\u0924\u0902\u0917 \u0915\u093E \u0915\u093E\u0917\u091C\u093C "
+    "\u091A\u0941\u0928\u0947\u0902",
     "\u9009\u62E9\u4F60\u7684\u98CE\u7B5D\u7EB8",
 };  // Latin, Arabic, Devanagari and Chinese (the last two from fallback fonts)
 

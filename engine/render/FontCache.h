@@ -64,8 +64,8 @@ private:
     std::list<Key> lru_;  // most recent first
     size_t capacity_ = 48;
     std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files_;
-    std::set<std::string> broken_;        // files that failed to open
-    std::set<std::string> reportedNames_; // font names already logged as missing
+    std::set<std::string> broken_;         // files that failed to open
+    std::set<std::string> reportedNames_;  // font names already logged as missing
     std::vector<std::string> fallbacks_;
     bool fallbacksSet_ = false;
 };

@@ -18,8 +18,7 @@ FreeTypeLibrary::~FreeTypeLibrary() {
 }
 
 std::shared_ptr<FontFace> FontFace::open(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes,
-                                         const std::string& path, long size64,
-                                         std::string* error) {
+                                         const std::string& path, long size64, std::string* error) {
     auto fail = [&](const char* why) -> std::shared_ptr<FontFace> {
         if (error) *error = why;
         return nullptr;

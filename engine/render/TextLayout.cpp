@@ -14,7 +14,9 @@ namespace {
 constexpr float kMaxStrokeWidth = 64.f;
 constexpr float kWrapSlack = 0.01f;  // rounding in advances must not push a word over
 
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 TextStyle sanitized(TextStyle s) {
     s.fontSize = std::clamp(finiteOr(s.fontSize, 12.f), 1.f, 2048.f);
@@ -79,7 +81,8 @@ void assignFonts(Paragraph& p, const std::vector<FontFacePtr>& fonts) {
                 continue;
             }
             char32_t c = p.text[i];
-            if (i > s && (attachesToPrevious(c) || (isBreakingSpace(c) && covers(*fonts[p.font[i - 1]], c)))) {
+            if (i > s && (attachesToPrevious(c) ||
+                          (isBreakingSpace(c) && covers(*fonts[p.font[i - 1]], c)))) {
                 p.font[i] = p.font[i - 1];
                 continue;
             }
@@ -211,7 +214,10 @@ std::u32string decodeUtf8(const std::string& utf8) {
             ++i;
             continue;
         }
-        int len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        int len = b >= 0xC2 && b <= 0xDF   ? 2
+                  : b >= 0xE0 && b <= 0xEF ? 3
+                  : b >= 0xF0 && b <= 0xF4 ? 4
+                                           : 0;
         char32_t cp = len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
         int got = 1;
         for (; got < len && i + size_t(got) < n; ++got) {

@@ -44,7 +44,7 @@ struct TextLine {
     std::vector<PlacedGlyph> glyphs;  // left to right as drawn
     float width = 0;                  // pen advance of the line, trailing spaces left out
     float ascender = 0, descender = 0;
-    bool rightToLeft = false;         // the paragraph's direction
+    bool rightToLeft = false;  // the paragraph's direction
 };
 
 class TextLayout {

@@ -78,7 +78,9 @@ void renderInto(FT_Glyph glyph, FT_Vector origin, int px, int py, Mask& mask) {
     FT_Done_Glyph(glyph);
 }
 
-uint8_t mul255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+uint8_t mul255(unsigned a, unsigned b) {
+    return uint8_t((a * b + 127) / 255);
+}
 
 }  // namespace
 
@@ -145,7 +147,8 @@ Image TextLayout::rasterize() const {
     const uint8_t clearBytes[4] = {clear.r, clear.g, clear.b, 0};
     const size_t rowBytes = size_t(W) * 4;
     for (int x = 0; x < W; ++x) std::memcpy(image.data() + size_t(x) * 4, clearBytes, 4);
-    for (int y = 1; y < H; ++y) std::memcpy(image.data() + size_t(y) * rowBytes, image.data(), rowBytes);
+    for (int y = 1; y < H; ++y)
+        std::memcpy(image.data() + size_t(y) * rowBytes, image.data(), rowBytes);
     int rowFrom = st.stroke ? std::min(fill.minY, outline.minY) : fill.minY;
     int rowTo = st.stroke ? std::max(fill.maxY, outline.maxY) : fill.maxY;
     if (rowFrom > rowTo) return image;

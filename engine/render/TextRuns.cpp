@@ -7,7 +7,9 @@ namespace {
 
 enum class Dir : uint8_t { L, R, Number, NumberR, Neutral, Mark };
 
-hb_unicode_funcs_t* unicode() { return hb_unicode_funcs_get_default(); }
+hb_unicode_funcs_t* unicode() {
+    return hb_unicode_funcs_get_default();
+}
 
 bool isRealScript(hb_script_t s) {
     return s != HB_SCRIPT_COMMON && s != HB_SCRIPT_INHERITED && s != HB_SCRIPT_UNKNOWN;
@@ -26,7 +28,9 @@ Dir classify(char32_t c) {
     return hb_script_get_horizontal_direction(s) == HB_DIRECTION_RTL ? Dir::R : Dir::L;
 }
 
-bool isRtl(Dir d) { return d == Dir::R || d == Dir::NumberR; }
+bool isRtl(Dir d) {
+    return d == Dir::R || d == Dir::NumberR;
+}
 
 // CJK characters: a line may break before or after any of them.
 bool breaksAnywhere(char32_t c) {
@@ -40,7 +44,9 @@ bool breaksAnywhere(char32_t c) {
 // Closing punctuation and small kana never start a line; opening brackets never end one.
 bool noBreakBefore(char32_t c) {
     static const std::u32string kClosing =
-        U"!),.:;?]}、。，．：；？！）」』】〕〉》〗〙〛ー々〻ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ・～｝］％";
+        U"!),.:;?]}"
+        U"、。，．：；？！）」』】〕〉》〗〙〛ー々〻ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵ"
+        U"ヶ・～｝］％";
     return kClosing.find(c) != std::u32string::npos;
 }
 bool noBreakAfter(char32_t c) {
@@ -119,9 +125,15 @@ ParagraphAnalysis analyzeParagraph(const std::u32string& text) {
     out.levels.resize(n);
     for (size_t i = 0; i < n; ++i) {
         switch (dir[i]) {
-            case Dir::R: out.levels[i] = 1; break;
-            case Dir::NumberR: out.levels[i] = 2; break;
-            default: out.levels[i] = out.baseLevel ? 2 : 0; break;
+            case Dir::R:
+                out.levels[i] = 1;
+                break;
+            case Dir::NumberR:
+                out.levels[i] = 2;
+                break;
+            default:
+                out.levels[i] = out.baseLevel ? 2 : 0;
+                break;
         }
     }
 

@@ -11,9 +11,9 @@
 namespace gust {
 
 struct ParagraphAnalysis {
-    int baseLevel = 0;                // 0: left to right, 1: right to left
-    std::vector<uint8_t> levels;      // odd: right to left
-    std::vector<hb_script_t> scripts; // common characters take a neighbour's script
+    int baseLevel = 0;                 // 0: left to right, 1: right to left
+    std::vector<uint8_t> levels;       // odd: right to left
+    std::vector<hb_script_t> scripts;  // common characters take a neighbour's script
 };
 
 ParagraphAnalysis analyzeParagraph(const std::u32string& text);

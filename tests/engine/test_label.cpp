@@ -22,7 +22,7 @@ using namespace gust;
 namespace {
 
 const char* const kArabic = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645";  // "marhaba bikum"
-const char* const kHindi = "\u0928\u092E\u0938\u094D\u0924\u0947";               // "namaste"
+const char* const kHindi = "\u0928\u092E\u0938\u094D\u0924\u0947";                // "namaste"
 
 struct Ink {
     int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;
@@ -348,12 +348,12 @@ TEST_F(TextTest, MalformedUtf8BecomesReplacementCharacters) {
         {"a\xC3\xA9z", U"a\u00E9z"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
         {"\xFF", U"\uFFFD"},
-        {"x\xC3", U"x\uFFFD"},                      // cut short at the end
-        {"\xE2\x82", U"\uFFFD"},                    // cut short
-        {"\xE2\x82x", U"\uFFFDx"},                  // interrupted
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},              // overlong
-        {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},    // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},    // surrogate
+        {"x\xC3", U"x\uFFFD"},                              // cut short at the end
+        {"\xE2\x82", U"\uFFFD"},                            // cut short
+        {"\xE2\x82x", U"\uFFFDx"},                          // interrupted
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
+        {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
     };
