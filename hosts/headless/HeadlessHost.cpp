@@ -33,16 +33,6 @@ void usage() {
                  "       [--analytics-url URL]\n");
 }
 
-bool parseWindow(const std::string& s, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
-    w = a;
-    h = b;
-    return true;
-}
-
 // The event log: one JSON object a line, each stamped with the host's clock.
 class EventLogFile {
 public:
@@ -205,41 +195,14 @@ private:
 }  // namespace
 
 bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
-    exitCode = 2;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            usage();
-            exitCode = 0;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "breezle-headless: %s needs a value\n", a.c_str());
-            usage();
-            return false;
-        }
-        std::string v = argv[++i];
+    auto take = [&](const std::string& a, const std::string& v) {
+        auto common = host::parseCommonOption("breezle-headless", a, v, o);
+        if (common != host::OptionResult::NotCommon) return common == host::OptionResult::Taken;
         char* end = nullptr;
-        if (a == "--assets") o.assets = v;
-        else if (a == "--data") o.data = v;
-        else if (a == "--script") o.script = v;
+        if (a == "--script") o.script = v;
         else if (a == "--log") o.log = v;
         else if (a == "--shots") o.shots = v;
-        else if (a == "--lang") o.lang = v;
-        else if (a == "--analytics-url") o.analyticsUrl = v;
-        else if (a == "--seed") {
-            unsigned long s = std::strtoul(v.c_str(), &end, 10);
-            if (*end || v.empty() || v[0] == '-') {
-                std::fprintf(stderr, "breezle-headless: --seed takes a whole number\n");
-                return false;
-            }
-            o.seed = static_cast<unsigned>(s);
-        } else if (a == "--window") {
-            if (!parseWindow(v, o.windowWidth, o.windowHeight)) {
-                std::fprintf(stderr, "breezle-headless: --window takes WIDTHxHEIGHT (16 to 8192)\n");
-                return false;
-            }
-        } else if (a == "--until") {
+        else if (a == "--until") {
             o.until = std::strtod(v.c_str(), &end);
             if (*end || v.empty() || !std::isfinite(o.until) || o.until < 0) {
                 std::fprintf(stderr, "breezle-headless: --until takes seconds\n");
@@ -250,7 +213,9 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
             usage();
             return false;
         }
-    }
+        return true;
+    };
+    if (!host::walkOptions(argc, argv, "breezle-headless", {}, usage, take, exitCode)) return false;
     if (o.assets.empty() || o.data.empty()) {
         std::fprintf(stderr, "breezle-headless: --assets and --data are required\n");
         usage();

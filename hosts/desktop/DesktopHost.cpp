@@ -1,0 +1,432 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DesktopJavaBridge.h"
+#include "FramePacer.h"
+#include "HostApp.h"
+#include "MixerAudioBackend.h"
+#include "PointerInput.h"
+#include "audio/RecordingAudioBackend.h"
+#include "audio/SoundEngine.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/TouchDispatcher.h"
+#include "platform/Clock.h"
+#include "platform/FileUtils.h"
+#include "platform/JavaBridge.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "render/Image.h"
+
+namespace desktop {
+namespace {
+
+using gust::TouchPhase;
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+double secondsNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+const char* phaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "down";
+        case TouchPhase::Moved: return "move";
+        case TouchPhase::Ended: return "up";
+        case TouchPhase::Cancelled: return "cancel";
+    }
+    return "?";
+}
+
+std::string timestamp() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    char withMs[48];
+    std::snprintf(withMs, sizeof withMs, "%s-%03ld", text, ms);
+    return withMs;
+}
+
+// The display and sound libraries under SDL print their own lines on stderr while they look for
+// a server or a device; on a machine without one they would bury the one line the game gives,
+// which carries SDL's reason. So stderr goes to /dev/null while SDL probes.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+class Session {
+public:
+    explicit Session(const DesktopOptions& o) : options_(o) {}
+    ~Session() { tearDown(); }
+
+    int run() {
+        if (!openWindow()) return 2;
+        setUpEngine();
+        app_ = host::createHostApp({options_.analyticsUrl});
+        app_->launch();
+        if (!options_.scale.empty()) app_->javaCallback("ScaleMyView", options_.scale);
+        loop();
+        if (!options_.shot.empty()) saveWindowShot(options_.shot);
+        return 0;
+    }
+
+private:
+    // --- start and end ---------------------------------------------------------------
+
+    static void noDisplay(const char* why) {
+        std::fprintf(stderr, "breezle: no display to open a window on (%s); run the headless demo instead: make demo\n",
+                     why);
+    }
+
+    bool openWindow() {
+        // SDL would fall back to a window that is drawn nowhere; without a display server
+        // (and without an explicit SDL_VIDEODRIVER) there is no one to play.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        bool chosen = driver && driver[0];
+        if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
+        int failed;
+        {
+            QuietStderr quiet;  // the display libraries SDL tries in turn complain on their own
+            failed = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+        if (failed != 0) {
+            noDisplay(SDL_GetError());
+            return false;
+        }
+        sdlUp_ = true;
+        std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!chosen && (current == "offscreen" || current == "dummy")) {
+            noDisplay("only an off-screen video driver is available");
+            return false;
+        }
+        // A real touch screen also moves the mouse; only its finger events count.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        window_.reset(SDL_CreateWindow("Breezle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options_.windowWidth, options_.windowHeight, SDL_WINDOW_RESIZABLE));
+        if (!window_) {
+            std::fprintf(stderr, "breezle: cannot open a window (%s); run the headless demo instead: make demo\n",
+                         SDL_GetError());
+            return false;
+        }
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        if (!renderer_) {
+            std::fprintf(stderr, "breezle: cannot draw into the window (%s)\n", SDL_GetError());
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_.get(), &info);
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        gust::log("breezle: drawing with %s%s", info.name, vsync_ ? ", vsync" : ", 60 Hz cap");
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.get(), &w, &h);
+        return resizeFrame(w, h);
+    }
+
+    void setUpEngine() {
+        using namespace gust;
+        FileUtils::shared().setSearchPaths({options_.assets});
+        FileUtils::shared().setWritablePath(options_.data);
+        if (!FileUtils::createDirectories(options_.data))
+            log("breezle: cannot create the data folder %s; nothing will be saved", options_.data.c_str());
+        unsigned seed = options_.seedGiven ? options_.seed : std::random_device{}();
+        Random::shared().seed(seed);
+        log("breezle: assets %s, data %s, language %s, seed %u", options_.assets.c_str(),
+            options_.data.c_str(), options_.lang.c_str(), seed);
+        Clock::shared().useVirtual(false);
+        Application::setDeviceLanguageCode(options_.lang);
+        auto bridge = std::make_unique<DesktopJavaBridge>(
+            picturesDir(processEnv()), [this](const std::string& name) { pendingCallbacks_.push_back(name); });
+        bridge->setLanguageCode(options_.lang);
+        JavaBridge::setShared(std::move(bridge));
+
+        std::string error;
+        std::unique_ptr<MixerAudioBackend> mixer;
+        {
+            QuietStderr quiet;
+            mixer = MixerAudioBackend::open(error);
+        }
+        if (mixer) {
+            mixer_ = mixer.get();
+            SoundEngine::shared().setBackend(std::move(mixer));
+        } else {
+            log("breezle: no audio device (%s): playing silently", error.c_str());
+            SoundEngine::shared().setBackend(nullptr);
+        }
+    }
+
+    void tearDown() {
+        if (app_) {
+            app_->shutdown();
+            app_.reset();
+            gust::Director::getInstance()->reset();
+        }
+        mixer_ = nullptr;
+        gust::SoundEngine::shared().reset();  // closes the audio device before SDL goes
+        gust::JavaBridge::setShared(nullptr);
+        texture_.reset();
+        renderer_.reset();
+        window_.reset();
+        if (sdlUp_) SDL_Quit();
+        sdlUp_ = false;
+    }
+
+    // --- the frame -------------------------------------------------------------------
+
+    bool resizeFrame(int w, int h) {
+        if (w < 1 || h < 1) return true;
+        if (w == frame_.width() && h == frame_.height()) return true;
+        gust::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        frame_ = gust::Image(w, h);
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (!texture_ || frame_.empty()) {
+            std::fprintf(stderr, "breezle: cannot make a %dx%d frame (%s)\n", w, h, SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+        frameDirty_ = true;
+        return true;
+    }
+
+    void loop() {
+        double start = secondsNow();
+        pacer_.reset(start);
+        while (!quit_) {
+            handleEvents();
+            double now = secondsNow();
+            if (options_.quitAfter >= 0 && now - start >= options_.quitAfter) break;
+            if (minimized_) {
+                SDL_WaitEventTimeout(nullptr, 100);  // nothing to show: sleep until something happens
+                pacer_.reset(secondsNow());
+                continue;
+            }
+            int steps = pacer_.advance(now);
+            for (int i = 0; i < steps; ++i) step();
+            if (steps > 0 && gust::Director::getInstance()->isAnimating()) frameDirty_ = true;
+            present();
+            if (!vsync_) waitUntil(pacer_.nextStepTime());
+        }
+    }
+
+    void step() {
+        auto callbacks = std::move(pendingCallbacks_);
+        pendingCallbacks_.clear();
+        for (const auto& name : callbacks) app_->javaCallback(name, "");
+        gust::Director::getInstance()->mainLoop();
+        if (mixer_) mixer_->poll();
+        else if (auto* rec = dynamic_cast<gust::RecordingAudioBackend*>(&gust::SoundEngine::shared().backend()))
+            rec->clear();  // silent play keeps no history
+    }
+
+    void present() {
+        if (frameDirty_) {
+            gust::Director::getInstance()->render(frame_);
+            SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(), static_cast<int>(frame_.stride()));
+            frameDirty_ = false;
+        }
+        SDL_RenderClear(renderer_.get());
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        if (shotRequested_) {
+            shotRequested_ = false;
+            std::string path = gust::FileUtils::shared().getWritablePath() + "screenshot-" + timestamp() + ".png";
+            if (saveWindowShot(path)) gust::log("breezle: screenshot saved to %s", path.c_str());
+        }
+        SDL_RenderPresent(renderer_.get());
+    }
+
+    static void waitUntil(double deadline) {
+        double left = deadline - secondsNow();
+        if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000));
+    }
+
+    // What the window shows, read back from the renderer; the engine's frame when the renderer
+    // cannot be read.
+    bool saveWindowShot(const std::string& path) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+        gust::Image shot(w, h);
+        if (shot.empty() || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(),
+                                                 static_cast<int>(shot.stride())) != 0)
+            shot = frame_;
+        std::string error;
+        if (!shot.savePng(path, false, &error)) {
+            gust::log("breezle: cannot save the screenshot %s: %s", path.c_str(), error.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    // --- input and window events -----------------------------------------------------
+
+    void handleEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        deliverTouches();
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT: windowEvent(e.window); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) pointers_.down(kMousePointer, float(e.button.x), float(e.button.y));
+                else pointers_.up(kMousePointer, float(e.button.x), float(e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pointers_.move(kMousePointer, float(e.motion.x), float(e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: finger(e.tfinger, e.type); break;
+            case SDL_KEYDOWN: key(e.key); break;
+            default: break;
+        }
+    }
+
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        if (background_ && type == SDL_FINGERDOWN) return;
+        PointerKey key{static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId)};
+        float x = f.x * frame_.width(), y = f.y * frame_.height();
+        if (type == SDL_FINGERDOWN) pointers_.down(key, x, y);
+        else if (type == SDL_FINGERMOTION) pointers_.move(key, x, y);
+        else pointers_.up(key, x, y);
+    }
+
+    void key(const SDL_KeyboardEvent& k) {
+        if (k.repeat) return;
+        switch (k.keysym.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_BACKSPACE:
+            case SDLK_AC_BACK:
+                if (background_) break;
+                deliverTouches();  // what happened before the key reaches the game first
+                if (options_.traceInput) gust::log("breezle: input back");
+                gust::Director::getInstance()->getTouchDispatcher()->handleBackKey();
+                break;
+            case SDLK_F12: shotRequested_ = true; break;
+            default: break;
+        }
+    }
+
+    void windowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                pointers_.cancelAll();  // held fingers would jump to other design points
+                deliverTouches();
+                if (!resizeFrame(w.data1, w.data2)) quit_ = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED: frameDirty_ = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+            default: return;
+        }
+        updateBackground();
+    }
+
+    // The game is in the background while its window is minimised or has lost the focus.
+    void updateBackground() {
+        bool background = minimized_ || !focused_;
+        if (background == background_) return;
+        background_ = background;
+        if (background) {
+            pointers_.cancelAll();
+            deliverTouches();
+            if (options_.traceInput) gust::log("breezle: input background");
+            app_->enterBackground();
+        } else {
+            if (options_.traceInput) gust::log("breezle: input foreground");
+            app_->enterForeground();
+            pacer_.reset(secondsNow());  // the time away is not caught up
+            frameDirty_ = true;
+        }
+    }
+
+    void deliverTouches() {
+        auto* touches = gust::Director::getInstance()->getTouchDispatcher();
+        pointers_.flush([&](TouchPhase phase, const std::vector<gust::TouchPoint>& points) {
+            if (options_.traceInput)
+                for (const auto& p : points)
+                    gust::log("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x, p.y);
+            touches->handleTouches(phase, points);
+        });
+    }
+
+    const DesktopOptions& options_;
+    bool sdlUp_ = false;
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> texture_;
+    bool vsync_ = false;
+    gust::Image frame_;
+    bool frameDirty_ = true;
+    bool shotRequested_ = false;
+
+    std::unique_ptr<host::HostApp> app_;
+    MixerAudioBackend* mixer_ = nullptr;  // owned by the sound engine
+    std::vector<std::string> pendingCallbacks_;
+    PointerInput pointers_;
+    FramePacer pacer_;
+    bool focused_ = true, minimized_ = false, background_ = false, quit_ = false;
+};
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options) {
+    Session session(options);
+    return session.run();
+}
+
+}  // namespace desktop

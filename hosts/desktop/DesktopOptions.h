@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "DesktopPaths.h"
+#include "HostOptions.h"
+
+namespace desktop {
+
+struct DesktopOptions : host::CommonOptions {
+    bool seedGiven = false;   // without --seed every run gets a seed of its own
+    std::string scale;        // --scale N: sent to the game as the view-scale callback
+    double quitAfter = -1;    // seconds of play, then quit by itself; < 0: never
+    std::string shot;         // screenshot of the window written when quitting
+    bool traceInput = false;  // log every input handed to the game
+};
+
+// Parses argv over the defaults: the asset pack found next to the program (else
+// `builtInAssets`), the user's data folder and locale language. On a bad option prints why and
+// returns false with the exit code to use.
+bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::string& exe,
+                         const std::string& builtInAssets, DesktopOptions& options, int& exitCode);
+
+}  // namespace desktop

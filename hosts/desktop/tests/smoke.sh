@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The desktop game in a virtual X server: it opens its window, takes mouse clicks and a drag
+# from xdotool, follows a resize of the window, answers the back key, and quits by itself,
+# writing a screenshot of its window. Without Xvfb or xdotool the check is skipped (77).
+set -u
+bin=$1; work=$2; assets=${3:-}
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+rm -rf "$work"; mkdir -p "$work"
+
+xvfb_pid=; game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the pipe once it is ready.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+exec 3<&-
+export DISPLAY=:$display
+echo "Xvfb on $DISPLAY"
+
+# The mixer backend runs against SDL's file-writing audio driver: real mixing, no sound card.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+args=(--data "$work/data" --trace-input --quit-after 5 --shot "$work/shot.png" --seed 3)
+[ -n "$assets" ] && args+=(--assets "$assets")
+"$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
+game_pid=$!
+
+wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Breezle$' | head -n 1)
+[ -n "$wid" ] || { echo "FAIL: no window"; cat "$work/stderr"; exit 1; }
+sleep 0.5
+xdotool mousemove --window "$wid" 512 384 click 1
+sleep 0.2
+xdotool mousemove --window "$wid" 200 600 mousedown 1 mousemove --window "$wid" 260 600 \
+    mousemove --window "$wid" 320 600 mouseup 1
+sleep 0.2
+xdotool key --window "$wid" Escape
+sleep 0.2
+xdotool windowsize "$wid" 900 600
+sleep 0.5
+xdotool mousemove --window "$wid" 450 300 click 1
+
+wait "$game_pid"; rc=$?; game_pid=
+
+python3 - "$work" "$rc" <<'PY'
+import os, struct, sys, zlib
+work, rc = sys.argv[1], int(sys.argv[2])
+err = open(os.path.join(work, "stderr"), errors="replace").read()
+checks, fails = [], []
+def check(name, ok):
+    checks.append(name)
+    if not ok: fails.append(name); print("FAIL", name)
+check("exit code 0", rc == 0)
+check("no sanitizer report", "ERROR: AddressSanitizer" not in err and "ERROR: LeakSanitizer" not in err
+      and "runtime error" not in err)
+for line in ["input down 0 at 512 384", "input up 0 at 512 384", "input down 0 at 200 600",
+             "input move 0 at 320 600", "input up 0 at 320 600", "input back", "input down 0 at 450 300"]:
+    check("trace has " + line, "breezle: " + line in err)
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, w = 8, b"", 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and ctype in (2, 6)
+            bpp = 3 if ctype == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line); prev = line
+    return w, h, bpp, rows
+
+shot = os.path.join(work, "shot.png")
+check("screenshot written", os.path.exists(shot))
+if os.path.exists(shot):
+    w, h, bpp, rows = read_png(shot)
+    check(f"screenshot has the resized window's size (got {w}x{h})", (w, h) == (900, 600))
+    lit = sum(1 for r in rows[::8] for x in range(0, w, 8) if sum(r[x * bpp:x * bpp + 3]) > 30)
+    total = len(rows[::8]) * len(range(0, w, 8))
+    colours = {bytes(r[x * bpp:x * bpp + 3]) for r in rows[::8] for x in range(0, w, 8)}
+    check(f"screenshot is not black ({lit}/{total} lit)", lit > total // 2)
+    check("screenshot shows more than one colour", len(colours) > 1)
+print(f"{len(checks) - len(fails)} of {len(checks)} checks passed")
+if fails:
+    print("--- stderr of breezle ---"); print(err[-4000:])
+sys.exit(1 if fails else 0)
+PY
+status=$?
+[ $status -ne 0 ] && exit $status
+
+# Without a display the program says so in one line and exits with 2.
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --data "$work/data2" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+rc=$?
+lines=$(wc -l <"$work/nodisplay.err")
+if [ $rc -ne 2 ] || [ "$lines" -ne 1 ] || ! grep -q "make demo" "$work/nodisplay.err"; then
+    echo "FAIL: without a display: exit $rc, stderr:"; cat "$work/nodisplay.err"; exit 1
+fi
+
+# Without an audio device the game plays silently, saying so once.
+SDL_AUDIODRIVER=no-such-driver "$bin" --data "$work/data3" --quit-after 0.5 >/dev/null 2>"$work/silent.err"
+rc=$?
+if [ $rc -ne 0 ] || [ "$(grep -c 'no audio device' "$work/silent.err")" -ne 1 ]; then
+    echo "FAIL: without audio: exit $rc, stderr:"; cat "$work/silent.err"; exit 1
+fi
+echo "no display: exit 2 with one line; no audio: silent with one warning"
