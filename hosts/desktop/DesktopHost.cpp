@@ -251,8 +251,36 @@ private:
             for (int i = 0; i < steps; ++i) step();
             if (steps > 0 && gust::Director::getInstance()->isAnimating()) frameDirty_ = true;
             present();
-            if (!vsync_) waitUntil(pacer_.nextStepTime());
+            countFrame(steps);
+            if (vsync_) checkVsync();
+            else waitUntil(pacer_.nextStepTime());
         }
+    }
+
+    // Some drivers accept vsync and then present at once (virtual X servers, remote
+    // desktops); a loop that trusts them would spin. After a second of frames far faster than
+    // any display, the 60 Hz cap takes over.
+    void checkVsync() {
+        double now = secondsNow();
+        fastFrames_ = now - lastPresent_ < 0.004 ? fastFrames_ + 1 : 0;
+        lastPresent_ = now;
+        if (fastFrames_ < 60) return;
+        vsync_ = false;
+        gust::log("breezle: vsync does not hold here; capping at 60 Hz");
+    }
+
+    void countFrame(int steps) {
+        if (!options_.stats) return;
+        stats_.frames++;
+        stats_.steps += steps;
+        double now = secondsNow();
+        if (stats_.since == 0) stats_.since = now;
+        if (now - stats_.since < 5) return;
+        double s = now - stats_.since;
+        gust::log("breezle: %.1f frames/s shown, %.1f steps/s, %.1f ms drawing per frame drawn",
+                  stats_.frames / s, stats_.steps / s, stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
+        stats_ = {};
+        stats_.since = now;
     }
 
     void step() {
@@ -267,9 +295,12 @@ private:
 
     void present() {
         if (frameDirty_) {
+            double t0 = secondsNow();
             gust::Director::getInstance()->render(frame_);
             SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(), static_cast<int>(frame_.stride()));
             frameDirty_ = false;
+            stats_.drawn++;
+            stats_.drawSeconds += secondsNow() - t0;
         }
         SDL_RenderClear(renderer_.get());
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
@@ -410,6 +441,8 @@ private:
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
     bool vsync_ = false;
+    double lastPresent_ = 0;
+    int fastFrames_ = 0;
     gust::Image frame_;
     bool frameDirty_ = true;
     bool shotRequested_ = false;
@@ -419,6 +452,10 @@ private:
     std::vector<std::string> pendingCallbacks_;
     PointerInput pointers_;
     FramePacer pacer_;
+    struct {
+        double since = 0, drawSeconds = 0;
+        long frames = 0, steps = 0, drawn = 0;
+    } stats_;
     bool focused_ = true, minimized_ = false, background_ = false, quit_ = false;
 };
 

@@ -14,7 +14,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--lang CODE] [--seed N]\n"
                  "       [--analytics-url URL] [--scale N] [--quit-after SECONDS] [--shot FILE]\n"
-                 "       [--trace-input]\n");
+                 "       [--trace-input] [--stats]\n");
 }
 
 bool isInteger(const std::string& v) {
@@ -34,8 +34,8 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
     o.data = defaultDataDir(env);
     o.lang = localeLanguage(env);
     auto take = [&](const std::string& a, const std::string& v) {
-        if (a == "--trace-input") {
-            o.traceInput = true;
+        if (a == "--trace-input" || a == "--stats") {
+            (a == "--stats" ? o.stats : o.traceInput) = true;
             return true;
         }
         auto common = host::parseCommonOption(kProgram, a, v, o);
@@ -65,7 +65,7 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
         }
         return true;
     };
-    if (!host::walkOptions(argc, argv, kProgram, {"--trace-input"}, usage, take, exitCode)) return false;
+    if (!host::walkOptions(argc, argv, kProgram, {"--trace-input", "--stats"}, usage, take, exitCode)) return false;
     if (o.data.empty()) {
         std::fprintf(stderr, "%s: no home folder to keep the game's data in; pass --data DIR\n", kProgram);
         return false;

@@ -12,6 +12,7 @@ struct DesktopOptions : host::CommonOptions {
     double quitAfter = -1;    // seconds of play, then quit by itself; < 0: never
     std::string shot;         // screenshot of the window written when quitting
     bool traceInput = false;  // log every input handed to the game
+    bool stats = false;       // log frames and steps per second every few seconds
 };
 
 // Parses argv over the defaults: the asset pack found next to the program (else

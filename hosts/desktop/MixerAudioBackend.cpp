@@ -87,7 +87,11 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const gust::SoundFile& file) {
     auto it = chunks_.find(file.path);
     if (it != chunks_.end()) return it->second.get();
     if (unreadable_.count(file.path)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.path.c_str());
+    // The file is opened and closed here rather than by the mixer, which keeps the file
+    // handle of a file it cannot decode.
+    SDL_RWops* in = SDL_RWFromFile(file.path.c_str(), "rb");
+    Mix_Chunk* chunk = in ? Mix_LoadWAV_RW(in, 0) : nullptr;
+    if (in) SDL_RWclose(in);
     if (!chunk) {
         unreadable_.insert(file.path);
         gust::log("breezle: cannot read sound %s: %s", file.path.c_str(), Mix_GetError());

@@ -26,6 +26,10 @@ echo "Xvfb on $DISPLAY"
 
 # The mixer backend runs against SDL's file-writing audio driver: real mixing, no sound card.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# Xvfb has no graphics card: SDL's own software renderer draws straight into the X window
+# instead of going through an emulated OpenGL. (The emulated driver is unloaded at exit, after
+# which the sanitizer build cannot tell its bookkeeping from a leak.)
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 args=(--data "$work/data" --trace-input --quit-after 5 --shot "$work/shot.png" --seed 3)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &

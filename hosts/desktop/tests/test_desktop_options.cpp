@@ -58,7 +58,7 @@ TEST(DesktopOptions, DefaultsComeFromTheUserAndTheBuild) {
 TEST(DesktopOptions, OptionsOverTheDefaults) {
     auto p = parse({"--assets", "/a", "--data", "/d", "--window", "800x600", "--lang", "ko", "--seed", "7",
                     "--analytics-url", "http://127.0.0.1:9/c", "--scale", "-89", "--quit-after", "2.5", "--shot",
-                    "/tmp/s.png", "--trace-input"});
+                    "/tmp/s.png", "--trace-input", "--stats"});
     ASSERT_TRUE(p.ok);
     const auto& o = p.options;
     EXPECT_EQ(o.assets, "/a");
@@ -73,6 +73,7 @@ TEST(DesktopOptions, OptionsOverTheDefaults) {
     EXPECT_DOUBLE_EQ(o.quitAfter, 2.5);
     EXPECT_EQ(o.shot, "/tmp/s.png");
     EXPECT_TRUE(o.traceInput);
+    EXPECT_TRUE(o.stats);
 }
 
 TEST(DesktopOptions, BadOptionsStopWithExitCodeTwo) {

@@ -39,7 +39,7 @@ void writeBeep(const fs::path& path, double seconds) {
 class MixerBackend : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(TEST_BINARY_DIR) / "mixer";
+        dir = fs::path(TEST_BINARY_DIR) / "mixer" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         writeBeep(dir / "BEEP.wav", 0.1);
