@@ -242,7 +242,7 @@ private:
             handleEvents();
             double now = secondsNow();
             if (options_.quitAfter >= 0 && now - start >= options_.quitAfter) break;
-            if (minimized_) {
+            if (minimized_ || hidden_) {
                 SDL_WaitEventTimeout(nullptr, 100);  // nothing to show: sleep until something happens
                 pacer_.reset(secondsNow());
                 continue;
@@ -340,6 +340,9 @@ private:
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         deliverTouches();
+        // Window states are judged once all pending events are in: a window being mapped
+        // reports shown, hidden, shown in a row, which is no trip to the background.
+        updateBackground();
     }
 
     void handle(const SDL_Event& e) {
@@ -398,18 +401,20 @@ private:
                 break;
             case SDL_WINDOWEVENT_EXPOSED: frameDirty_ = true; break;
             case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+            case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+            case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-            default: return;
+            default: break;
         }
-        updateBackground();
     }
 
-    // The game is in the background while its window is minimised or has lost the focus.
+    // The game is in the background while its window is minimised (or hidden) or has lost the
+    // focus.
     void updateBackground() {
-        bool background = minimized_ || !focused_;
+        bool background = minimized_ || hidden_ || !focused_;
         if (background == background_) return;
         background_ = background;
         if (background) {
@@ -456,7 +461,7 @@ private:
         double since = 0, drawSeconds = 0;
         long frames = 0, steps = 0, drawn = 0;
     } stats_;
-    bool focused_ = true, minimized_ = false, background_ = false, quit_ = false;
+    bool focused_ = true, minimized_ = false, hidden_ = false, background_ = false, quit_ = false;
 };
 
 }  // namespace

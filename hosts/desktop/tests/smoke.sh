@@ -45,6 +45,11 @@ xdotool mousemove --window "$wid" 200 600 mousedown 1 mousemove --window "$wid" 
 sleep 0.2
 xdotool key --window "$wid" Escape
 sleep 0.2
+# Hidden and shown again (there is no window manager to minimise it): background, foreground.
+xdotool windowunmap "$wid"
+sleep 0.4
+xdotool windowmap "$wid" windowfocus "$wid"
+sleep 0.3
 xdotool windowsize "$wid" 900 600
 sleep 0.5
 xdotool mousemove --window "$wid" 450 300 click 1
@@ -62,9 +67,12 @@ def check(name, ok):
 check("exit code 0", rc == 0)
 check("no sanitizer report", "ERROR: AddressSanitizer" not in err and "ERROR: LeakSanitizer" not in err
       and "runtime error" not in err)
-for line in ["input down 0 at 512 384", "input up 0 at 512 384", "input down 0 at 200 600",
-             "input move 0 at 320 600", "input up 0 at 320 600", "input back", "input down 0 at 450 300"]:
-    check("trace has " + line, "breezle: " + line in err)
+trace = [l[len("breezle: input "):] for l in err.splitlines() if l.startswith("breezle: input ")]
+expected = ["down 0 at 512 384", "up 0 at 512 384", "down 0 at 200 600", "up 0 at 320 600", "back",
+            "background", "foreground", "down 0 at 450 300", "up 0 at 450 300"]
+# The drag's moves may come one by one or merged, depending on how fast the game polls.
+check(f"input reached the game in order (got {trace})", [t for t in trace if " move " not in f" {t}"] == expected)
+check("the drag moved to its end", "move 0 at 320 600" in trace)
 
 def read_png(path):
     data = open(path, "rb").read()
