@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "AppDelegate.h"
+#include "AppEntry.h"
 #include "GoogleAnalytics.h"
 #include "HeadlessHost.h"
 #include "HostApp.h"
-#include "core/GraphicsContext.h"
+#include "core/Director.h"
 #include "demoClass.h"
 #include "platform/HttpClient.h"
 
@@ -19,24 +20,26 @@ public:
 
     void launch() override {
         if (!analyticsUrl_.empty()) GoogleAnalytics::setEndpoint(analyticsUrl_);
-        app_ = std::make_unique<AppDelegate>();
-        app_->applicationDidFinishLaunching();
+        const gust::Size& frame = gust::Director::getInstance()->getFrameSize();
+        AppEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
     }
-    void surfaceRecreated() override { gust::graphicsContextRecreated(); }
-    void enterBackground() override { app_->applicationDidEnterBackground(); }
-    void enterForeground() override { app_->applicationWillEnterForeground(); }
+    void surfaceRecreated() override {
+        const gust::Size& frame = gust::Director::getInstance()->getFrameSize();
+        AppEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    }
+    void enterBackground() override { AppEntry::application()->applicationDidEnterBackground(); }
+    void enterForeground() override { AppEntry::application()->applicationWillEnterForeground(); }
     bool javaCallback(const std::string& name, const std::string& arg) override {
         return NativeCallbacks::dispatch(name, arg);
     }
     void shutdown() override {
         // Requests still in flight are dropped, not delivered to screens that are gone.
         gust::HttpClient::shared().shutdown();
-        app_.reset();
+        AppEntry::destroyApplication();
     }
 
 private:
     std::string analyticsUrl_;
-    std::unique_ptr<AppDelegate> app_;
 };
 
 }  // namespace
