@@ -1,6 +1,7 @@
 #include "GameGlobals.h"
 
 #include <algorithm>
+#include <iterator>
 
 int Running_Level = 1;
 int WhichPaper = 1;
