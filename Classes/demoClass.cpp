@@ -66,4 +66,13 @@ void AdColonyVideoShown() {
     storeAdAvailable(false);
 }
 
+bool dispatch(const std::string& name, const std::string& arg) {
+    if (name == "ScaleMyView") ScaleMyView(arg);
+    else if (name == "saveShareCallback") saveShareCallback();
+    else if (name == "isAdColonyAdAvailable") isAdColonyAdAvailable();
+    else if (name == "AdColonyVideoShown") AdColonyVideoShown();
+    else return false;
+    return true;
+}
+
 }  // namespace NativeCallbacks

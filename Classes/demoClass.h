@@ -30,4 +30,7 @@ void ScaleMyView(const std::string& text);
 void saveShareCallback();
 void isAdColonyAdAvailable();
 void AdColonyVideoShown();
+// One of the above by its Java name, for hosts that replay callbacks by name; false when the
+// name is not a callback.
+bool dispatch(const std::string& name, const std::string& arg);
 }  // namespace NativeCallbacks
