@@ -5,36 +5,13 @@
 #include "CCSoundAction.h"
 #include "CCZorderChange.h"
 #include "actions/Actions.h"
-#include "audio/RecordingAudioBackend.h"
-#include "audio/SoundEngine.h"
-#include "engine/EngineFixture.h"
+#include "ToolkitTest.h"
 
 using namespace gust;
 
 namespace {
 
-class TimedActionTest : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        SoundEngine::shared().reset();
-    }
-    const std::vector<Json>& sounds() {
-        return static_cast<RecordingAudioBackend&>(SoundEngine::shared().backend()).calls();
-    }
-    // "play FILE #id" / "stop #id" for every effect call so far.
-    std::vector<std::string> soundLog() {
-        std::vector<std::string> out;
-        for (const Json& c : sounds()) {
-            if (c["ev"] != "sound") continue;
-            std::string line = c["op"].get<std::string>();
-            if (c.contains("file")) line += " " + c["file"].get<std::string>();
-            if (c.contains("id")) line += " #" + std::to_string(c["id"].get<unsigned>());
-            out.push_back(line);
-        }
-        return out;
-    }
-};
+class TimedActionTest : public ToolkitTest {};
 
 struct SoundStopCase {
     const char* name;
@@ -93,12 +70,7 @@ TEST_P(SoundStops, ClipIsCutWhenTheActionStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CCSoundAction, SoundStops, ::testing::ValuesIn(kSoundStops),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
 
 TEST_F(TimedActionTest, ReversedSoundPlaysTheSameClipForward) {
     CCSoundAction* clip = CCSoundAction::create("TIE A KNOT .mp3", 1.07f);

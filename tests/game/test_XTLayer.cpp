@@ -2,10 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "ToolkitTest.h"
 #include "XTLayer.h"
-#include "core/TouchDispatcher.h"
-#include "engine/EngineFixture.h"
-#include "platform/Clock.h"
 
 using namespace gust;
 
@@ -36,18 +34,12 @@ public:
     std::vector<std::string> log;
 };
 
-class GestureTest : public test::EngineTest {
+class GestureTest : public ToolkitTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Clock::shared().useVirtual(true);
+        ToolkitTest::SetUp();
         layer = RecordingGestures::create();
         scene->addChild(layer);
-        frames(1);
-    }
-    // Design points, y up; the dispatcher takes window pixels, y down.
-    void touch(TouchPhase phase, float x, float y) {
-        Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{1, x, 768 - y}});
     }
     RecordingGestures* layer = nullptr;
 };
@@ -150,13 +142,13 @@ TEST_P(GestureTable, RecognisesAtTouchEnd) {
     for (const Step& s : GetParam().steps) {
         switch (s.kind) {
             case 'b':
-                touch(TouchPhase::Began, s.a, s.b);
+                touchDown({s.a, s.b});
                 break;
             case 'm':
-                touch(TouchPhase::Moved, s.a, s.b);
+                touchMove({s.a, s.b});
                 break;
             case 'e':
-                touch(TouchPhase::Ended, s.a, s.b);
+                touchUp({s.a, s.b});
                 break;
             case 'w':
                 Clock::shared().advance(s.a / 1000.0);
@@ -179,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(XTLayer, GestureTable, ::testing::ValuesIn(kCases), [](
 });
 
 TEST_F(GestureTest, TapFiresAQuarterSecondAfterTheFirstEnd) {
-    touch(TouchPhase::Began, 50, 60);
-    touch(TouchPhase::Ended, 50, 60);
+    touchDown({50, 60});
+    touchUp({50, 60});
     EXPECT_EQ(layer->getTapCount(), 1);
     frames(13);
     EXPECT_EQ(layer->log.size(), 2u);
@@ -190,28 +182,28 @@ TEST_F(GestureTest, TapFiresAQuarterSecondAfterTheFirstEnd) {
 }
 
 TEST_F(GestureTest, SwipeLeavesTheTapCountAlone) {
-    touch(TouchPhase::Began, 50, 60);
-    touch(TouchPhase::Ended, 50, 60);
-    touch(TouchPhase::Began, 100, 300);
-    touch(TouchPhase::Moved, 400, 300);
+    touchDown({50, 60});
+    touchUp({50, 60});
+    touchDown({100, 300});
+    touchMove({400, 300});
     Clock::shared().advance(0.1);
-    touch(TouchPhase::Ended, 400, 300);
+    touchUp({400, 300});
     EXPECT_EQ(layer->getTapCount(), 1);
     EXPECT_EQ(layer->getDirection(), XTLayer::XTTouchDirectionRight);
 }
 
 TEST_F(GestureTest, PointsAreInTheLayersSpace) {
     layer->setPosition(100, 50);
-    touch(TouchPhase::Began, 150, 80);
-    touch(TouchPhase::Ended, 150, 80);
+    touchDown({150, 80});
+    touchUp({150, 80});
     frames(30);
     ASSERT_FALSE(layer->log.empty());
     EXPECT_EQ(layer->log.back(), "tap 50,30");
 }
 
 TEST_F(GestureTest, SameMillisecondFlickHasAFiniteSpeed) {
-    touch(TouchPhase::Began, 100, 300);
-    touch(TouchPhase::Ended, 400, 300);
+    touchDown({100, 300});
+    touchUp({400, 300});
     ASSERT_EQ(layer->log.front(), "swipe 0 300 300.00");
 }
 
