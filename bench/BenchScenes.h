@@ -19,7 +19,8 @@ inline gust::Image makeBackground(int w, int h) {
     for (int x = 0; x < w; ++x) {
         int top = int(h * 0.7 + std::sin(x * 0.01) * 40 + std::sin(x * 0.037) * 15);
         for (int y = std::max(0, top); y < h; ++y)
-            img.setPixel(x, y, {uint8_t(60 + (x * 7 + y * 3) % 20), uint8_t(160 - y / 10), 70, 255});
+            img.setPixel(x, y,
+                         {uint8_t(60 + (x * 7 + y * 3) % 20), uint8_t(160 - y / 10), 70, 255});
     }
     return img;
 }
@@ -33,8 +34,9 @@ inline gust::Image makeSoftDisc(int size, gust::Color4B color) {
             float d = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
             float a = std::clamp((1.f - d) * 4.f, 0.f, 1.f);
             uint8_t stripe = uint8_t(((x / 8 + y / 8) % 2) * 40);
-            img.setPixel(x, y, {uint8_t(std::min(255, color.r + stripe)), color.g,
-                                uint8_t(std::max(0, color.b - stripe)), uint8_t(a * color.a)});
+            img.setPixel(x, y,
+                         {uint8_t(std::min(255, color.r + stripe)), color.g,
+                          uint8_t(std::max(0, color.b - stripe)), uint8_t(a * color.a)});
         }
     return img;
 }

@@ -23,9 +23,15 @@ Image scenePicture() {
     Rasterizer r(&img);
     Image disc = bench::makeSoftDisc(128, {230, 120, 40, 255});
     for (auto& p : bench::busyFramePlacements(kW, kH, 60, true)) {
-        float a = degreesToRadians(p.rotationDeg), c = std::cos(a) * p.scale, s = std::sin(a) * p.scale;
-        ImageDraw d{&disc, {0, 0, 128, 128}, true, false, {255, 255, 255, 255},
-                    AffineTransform{c, s, -s, c, p.x, p.y} * AffineTransform::translation(-64, -64)};
+        float a = degreesToRadians(p.rotationDeg), c = std::cos(a) * p.scale,
+              s = std::sin(a) * p.scale;
+        ImageDraw d{
+            &disc,
+            {0, 0, 128, 128},
+            true,
+            false,
+            {255, 255, 255, 255},
+            AffineTransform{c, s, -s, c, p.x, p.y} * AffineTransform::translation(-64, -64)};
         r.drawImage(d);
     }
     return img;
@@ -67,7 +73,8 @@ std::vector<uint8_t> libpngDefaultEncode(const Image& img) {
     png_set_IHDR(png, info, img.width(), img.height(), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < img.height(); ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(img.row(y)));
+    for (int y = 0; y < img.height(); ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(img.row(y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -95,7 +102,8 @@ bool libpngDecode(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& pixel
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     pixels.resize(size_t(w) * h * 4);
-    for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, pixels.data() + size_t(y) * w * 4, nullptr);
+    for (png_uint_32 y = 0; y < h; ++y)
+        png_read_row(png, pixels.data() + size_t(y) * w * 4, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -116,7 +124,11 @@ void BM_PngEncode_LibpngDefault(benchmark::State& state) {
     for (auto _ : state) size = libpngDefaultEncode(img).size();
     state.counters["bytes"] = double(size);
 }
-BENCHMARK(BM_PngEncode_LibpngDefault)->Arg(0)->Arg(1)->ArgName("kite")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngEncode_LibpngDefault)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("kite")
+    ->Unit(benchmark::kMillisecond);
 
 // Both readers read the same file: the one libpng's defaults wrote.
 void BM_PngDecode_Ours(benchmark::State& state) {

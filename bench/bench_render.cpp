@@ -71,7 +71,9 @@ void stampLine(Rasterizer& r, const Image& brush) {
     r.setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
     r.setColorMask(ColorMask::alphaOnly());
     for (int i = 0; i < 500; ++i)
-        drawOurs(r, brush, AffineTransform::translation(float(100 + i * 3 / 2), float(200 + i * 3 / 4)), false);
+        drawOurs(r, brush,
+                 AffineTransform::translation(float(100 + i * 3 / 2), float(200 + i * 3 / 4)),
+                 false);
     r.setColorMask(ColorMask::all());
 }
 
@@ -105,35 +107,47 @@ BENCHMARK(BM_FullWindowClip_Ours)->Unit(benchmark::kMillisecond);
 struct PixmanImage {
     std::vector<uint32_t> pixels;
     pixman_image_t* image = nullptr;
-    PixmanImage(const Image& src, pixman_format_code_t format) : pixels(size_t(src.width()) * src.height()) {
+    PixmanImage(const Image& src, pixman_format_code_t format)
+        : pixels(size_t(src.width()) * src.height()) {
         for (int y = 0; y < src.height(); ++y)
             for (int x = 0; x < src.width(); ++x) {
                 Color4B c = src.pixel(x, y);
                 auto pm = [&](uint8_t v) { return uint32_t((v * c.a + 127) / 255); };
-                pixels[size_t(y) * src.width() + x] = pm(c.r) | pm(c.g) << 8 | pm(c.b) << 16 | uint32_t(c.a) << 24;
+                pixels[size_t(y) * src.width() + x] =
+                    pm(c.r) | pm(c.g) << 8 | pm(c.b) << 16 | uint32_t(c.a) << 24;
             }
-        image = pixman_image_create_bits(format, src.width(), src.height(), pixels.data(), src.width() * 4);
+        image = pixman_image_create_bits(format, src.width(), src.height(), pixels.data(),
+                                         src.width() * 4);
     }
     ~PixmanImage() { pixman_image_unref(image); }
 };
 
-void compositeTransformed(pixman_op_t op, PixmanImage& src, pixman_image_t* dst, const AffineTransform& m) {
+void compositeTransformed(pixman_op_t op, PixmanImage& src, pixman_image_t* dst,
+                          const AffineTransform& m) {
     AffineTransform inv = m.inverse();
     pixman_f_transform_t f{};
-    f.m[0][0] = inv.a; f.m[0][1] = inv.c; f.m[0][2] = inv.tx;
-    f.m[1][0] = inv.b; f.m[1][1] = inv.d; f.m[1][2] = inv.ty;
+    f.m[0][0] = inv.a;
+    f.m[0][1] = inv.c;
+    f.m[0][2] = inv.tx;
+    f.m[1][0] = inv.b;
+    f.m[1][1] = inv.d;
+    f.m[1][2] = inv.ty;
     f.m[2][2] = 1;
     pixman_transform_t t;
     pixman_transform_from_pixman_f_transform(&t, &f);
     pixman_image_set_transform(src.image, &t);
     pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(src.image, PIXMAN_REPEAT_NONE);
-    int w = src.image ? pixman_image_get_width(src.image) : 0, h = pixman_image_get_height(src.image);
+    int w = src.image ? pixman_image_get_width(src.image) : 0,
+        h = pixman_image_get_height(src.image);
     Rect box = m.applyToRect({0, 0, float(w), float(h)});
-    int x0 = std::max(0, int(std::floor(box.getMinX()))), y0 = std::max(0, int(std::floor(box.getMinY())));
-    int x1 = std::min(kW, int(std::ceil(box.getMaxX()))), y1 = std::min(kH, int(std::ceil(box.getMaxY())));
+    int x0 = std::max(0, int(std::floor(box.getMinX()))),
+        y0 = std::max(0, int(std::floor(box.getMinY())));
+    int x1 = std::min(kW, int(std::ceil(box.getMaxX()))),
+        y1 = std::min(kH, int(std::ceil(box.getMaxY())));
     if (x0 < x1 && y0 < y1)
-        pixman_image_composite32(op, src.image, nullptr, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        pixman_image_composite32(op, src.image, nullptr, dst, x0, y0, 0, 0, x0, y0, x1 - x0,
+                                 y1 - y0);
 }
 
 void BM_BusyFrame_Pixman(benchmark::State& state) {
@@ -144,8 +158,10 @@ void BM_BusyFrame_Pixman(benchmark::State& state) {
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8b8g8r8, kW, kH, fb.data(), kW * 4);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_SRC, bg.image, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-        for (auto& p : a.sprites) compositeTransformed(PIXMAN_OP_OVER, sprite, dst, placementTransform(p, 128));
-        for (auto& p : a.particles) compositeTransformed(PIXMAN_OP_OVER, particle, dst, placementTransform(p, 32));
+        for (auto& p : a.sprites)
+            compositeTransformed(PIXMAN_OP_OVER, sprite, dst, placementTransform(p, 128));
+        for (auto& p : a.particles)
+            compositeTransformed(PIXMAN_OP_OVER, particle, dst, placementTransform(p, 32));
         benchmark::DoNotOptimize(fb.data());
     }
     pixman_image_unref(dst);
@@ -170,10 +186,12 @@ void BM_FullWindowClip_Pixman(benchmark::State& state) {
     PixmanImage bg(assets().background, PIXMAN_x8b8g8r8);
     Image maskPicture(kW, kH);
     Rasterizer mr(&maskPicture);
-    drawOurs(mr, bench::makeSoftDisc(kH, {0, 0, 0, 255}), AffineTransform::translation(128, 0), false);
+    drawOurs(mr, bench::makeSoftDisc(kH, {0, 0, 0, 255}), AffineTransform::translation(128, 0),
+             false);
     PixmanImage target(maskPicture, PIXMAN_a8b8g8r8);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_IN, bg.image, nullptr, target.image, 0, 0, 0, 0, 0, 0, kW, kH);
+        pixman_image_composite32(PIXMAN_OP_IN, bg.image, nullptr, target.image, 0, 0, 0, 0, 0, 0,
+                                 kW, kH);
         benchmark::DoNotOptimize(target.pixels.data());
     }
 }
