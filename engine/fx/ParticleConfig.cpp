@@ -114,33 +114,49 @@ void readEmission(KeyReader& r, ParticleConfig& c) {
     }
 }
 
-void readMotion(KeyReader& r, ParticleConfig& c) {
-    r.vec("spawnSpread", c.spawnSpread);
-    r.number("speed", c.speed);
-    r.number("speedSpread", c.speedSpread);
-    r.number("direction", c.direction);
-    r.number("directionSpread", c.directionSpread);
-    r.vec("gravity", c.gravity);
-    r.number("radialAccel", c.radialAccel);
-    r.number("radialAccelSpread", c.radialAccelSpread);
-    r.number("tangentAccel", c.tangentAccel);
-    r.number("tangentAccelSpread", c.tangentAccelSpread);
-}
+// The plain number keys: name, field, and the range a value must lie in.
+struct NumberKey {
+    const char* key;
+    float ParticleConfig::*field;
+    float lo, hi;
+};
+constexpr float kBig = 1e9f;
+constexpr NumberKey kNumberKeys[] = {
+    {"speed", &ParticleConfig::speed, -kBig, kBig},
+    {"speedSpread", &ParticleConfig::speedSpread, -kBig, kBig},
+    {"direction", &ParticleConfig::direction, -kBig, kBig},
+    {"directionSpread", &ParticleConfig::directionSpread, -kBig, kBig},
+    {"radialAccel", &ParticleConfig::radialAccel, -kBig, kBig},
+    {"radialAccelSpread", &ParticleConfig::radialAccelSpread, -kBig, kBig},
+    {"tangentAccel", &ParticleConfig::tangentAccel, -kBig, kBig},
+    {"tangentAccelSpread", &ParticleConfig::tangentAccelSpread, -kBig, kBig},
+    {"sizeStart", &ParticleConfig::sizeStart, 0, 1e5f},
+    {"sizeStartSpread", &ParticleConfig::sizeStartSpread, 0, 1e5f},
+    {"sizeEnd", &ParticleConfig::sizeEnd, -1, 1e5f},
+    {"sizeEndSpread", &ParticleConfig::sizeEndSpread, 0, 1e5f},
+    {"spinStart", &ParticleConfig::spinStart, -kBig, kBig},
+    {"spinStartSpread", &ParticleConfig::spinStartSpread, -kBig, kBig},
+    {"spinEndSpread", &ParticleConfig::spinEndSpread, -kBig, kBig},
+};
 
-void readLook(KeyReader& r, ParticleConfig& c) {
-    r.number("sizeStart", c.sizeStart, 0, 1e5f);
-    r.number("sizeStartSpread", c.sizeStartSpread, 0, 1e5f);
-    r.number("sizeEnd", c.sizeEnd, -1, 1e5f);
-    r.number("sizeEndSpread", c.sizeEndSpread, 0, 1e5f);
-    r.color("colorStart", c.colorStart);
-    r.color("colorStartSpread", c.colorStartSpread);
-    r.color("colorEnd", c.colorEnd);
-    r.color("colorEndSpread", c.colorEndSpread);
-    r.number("spinStart", c.spinStart);
-    r.number("spinStartSpread", c.spinStartSpread);
+struct ColorKey {
+    const char* key;
+    Color4F ParticleConfig::*field;
+};
+constexpr ColorKey kColorKeys[] = {
+    {"colorStart", &ParticleConfig::colorStart},
+    {"colorStartSpread", &ParticleConfig::colorStartSpread},
+    {"colorEnd", &ParticleConfig::colorEnd},
+    {"colorEndSpread", &ParticleConfig::colorEndSpread},
+};
+
+void readMotionAndLook(KeyReader& r, ParticleConfig& c) {
+    for (const NumberKey& k : kNumberKeys) r.number(k.key, c.*k.field, k.lo, k.hi);
+    for (const ColorKey& k : kColorKeys) r.color(k.key, c.*k.field);
+    r.vec("spawnSpread", c.spawnSpread);
+    r.vec("gravity", c.gravity);
     c.spinEnd = c.spinStart;
     r.number("spinEnd", c.spinEnd);
-    r.number("spinEndSpread", c.spinEndSpread);
     r.text("texture", c.texture);
     r.choice("blend", c.blend, "alpha", ParticleBlend::Alpha, "additive", ParticleBlend::Additive);
     r.choice("positionType", c.positionType, "free", ParticlePositionType::Free, "relative",
@@ -154,8 +170,7 @@ std::optional<ParticleConfig> parseParticleConfig(const ParticleKeySource& sourc
     ParticleConfig c;
     KeyReader r(source);
     readEmission(r, c);
-    readMotion(r, c);
-    readLook(r, c);
+    readMotionAndLook(r, c);
     if (!r.ok()) {
         error = r.error();
         return std::nullopt;

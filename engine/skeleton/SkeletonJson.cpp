@@ -55,16 +55,28 @@ const json& object(const json& v, const std::string& where) {
     return v;
 }
 
+// Walks the array `key` of named objects: each must be an object with a name not seen before;
+// `read` gets it with its name and a description for fault messages.
+template <class Exists, class Read>
+void forEachNamed(const json& root, const char* key, const char* kind, Exists exists, Read read) {
+    const json& items = arrayOrEmpty(root, key);
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::string where = std::string(kind) + " " + std::to_string(i);
+        const json& item = object(items[i], where);
+        std::string itemName = name(item, where);
+        where = std::string(kind) + " \"" + itemName + "\"";
+        if (exists(itemName)) fail(where + " is listed twice");
+        read(item, std::move(itemName), where);
+    }
+}
+
 void readBones(const json& root, float scale, SkeletonData& out) {
-    const json& bones = arrayOrEmpty(root, "bones");
-    if (bones.empty()) fail("the skeleton has no bones");
-    for (size_t i = 0; i < bones.size(); ++i) {
-        std::string where = "bone " + std::to_string(i);
-        const json& b = object(bones[i], where);
+    if (arrayOrEmpty(root, "bones").empty()) fail("the skeleton has no bones");
+    auto exists = [&](const std::string& n) { return out.findBone(n) >= 0; };
+    forEachNamed(root, "bones", "bone", exists, [&](const json& b, std::string n,
+                                                    const std::string& where) {
         BoneData d;
-        d.name = name(b, where);
-        where = "bone \"" + d.name + "\"";
-        if (out.findBone(d.name) >= 0) fail(where + " is listed twice");
+        d.name = std::move(n);
         if (auto p = b.find("parent"); p != b.end() && !p->is_null()) {
             if (!p->is_string()) fail(where + " has a parent that is not a name");
             d.parent = out.findBone(p->get<std::string>());
@@ -75,7 +87,7 @@ void readBones(const json& root, float scale, SkeletonData& out) {
         d.scale = pairOr(b, "scale", {1, 1}, where);
         d.length = numberOr(b, "length", 0, where) * scale;
         out.bones.push_back(std::move(d));
-    }
+    });
 }
 
 std::string pictureName(const json& v, const std::string& where) {
@@ -100,14 +112,11 @@ int boneByName(const SkeletonData& data, const json& obj, const std::string& whe
 }
 
 void readSlots(const json& root, float scale, SkeletonData& out) {
-    const json& slots = arrayOrEmpty(root, "slots");
-    for (size_t i = 0; i < slots.size(); ++i) {
-        std::string where = "slot " + std::to_string(i);
-        const json& s = object(slots[i], where);
+    auto exists = [&](const std::string& n) { return out.findSlot(n) >= 0; };
+    forEachNamed(root, "slots", "slot", exists, [&](const json& s, std::string n,
+                                                    const std::string& where) {
         SlotData d;
-        d.name = name(s, where);
-        where = "slot \"" + d.name + "\"";
-        if (out.findSlot(d.name) >= 0) fail(where + " is listed twice");
+        d.name = std::move(n);
         d.bone = boneByName(out, s, where);
         if (auto p = s.find("picture"); p != s.end()) d.picture = pictureName(*p, where);
         d.at = pairOr(s, "at", {}, where) * scale;
@@ -120,7 +129,7 @@ void readSlots(const json& root, float scale, SkeletonData& out) {
         }
         if (auto c = s.find("color"); c != s.end()) d.color = colorFrom(*c, 0, where + ".color");
         out.slots.push_back(std::move(d));
-    }
+    });
 }
 
 struct PropertyInfo {
@@ -190,14 +199,11 @@ Channel readChannel(const json& c, const SkeletonData& data, float scale,
 }
 
 void readAnimations(const json& root, float scale, SkeletonData& out) {
-    const json& anims = arrayOrEmpty(root, "animations");
-    for (size_t i = 0; i < anims.size(); ++i) {
-        std::string where = "animation " + std::to_string(i);
-        const json& a = object(anims[i], where);
+    auto exists = [&](const std::string& n) { return out.findAnimation(n) != nullptr; };
+    forEachNamed(root, "animations", "animation", exists, [&](const json& a, std::string n,
+                                                              const std::string& where) {
         AnimationData d;
-        d.name = name(a, where);
-        where = "animation \"" + d.name + "\"";
-        if (out.findAnimation(d.name)) fail(where + " is listed twice");
+        d.name = std::move(n);
         const json& channels = arrayOrEmpty(a, "channels");
         float lastKey = 0;
         for (size_t c = 0; c < channels.size(); ++c) {
@@ -208,7 +214,7 @@ void readAnimations(const json& root, float scale, SkeletonData& out) {
         d.duration = numberOr(a, "duration", lastKey, where);
         if (d.duration < 0) fail(where + " has a negative duration");
         out.animations.push_back(std::move(d));
-    }
+    });
 }
 
 }  // namespace
