@@ -4,8 +4,17 @@
 #include <map>
 #include <variant>
 
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "data/PropertyList.h"
 #include "fx/ParticleConfig.h"
 #include "fx/ParticleEmitter.h"
+#include "fx/ParticleFile.h"
+#include "fx/ParticleSystem.h"
+#include "platform/FileUtils.h"
+#include "render/Renderer.h"
 
 using namespace gust;
 
@@ -215,4 +224,210 @@ TEST(ParticleConfig, FaultsNameTheKey) {
         EXPECT_FALSE(parseParticleConfig(MapSource(c.keys), error)) << c.key;
         EXPECT_NE(error.find(std::string("\"") + c.key + "\""), std::string::npos) << error;
     }
+}
+
+namespace {
+
+class ParticleSystemTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        sink = Log::addSink([this](const std::string& line) { logged.push_back(line); });
+    }
+    void TearDown() override {
+        Log::removeSink(sink);
+        EngineTest::TearDown();
+    }
+    // Writes a particle file with the given body (the part inside the top <dict>).
+    std::string writeFile(const std::string& name, const std::string& body) {
+        std::string path = std::string(TEST_BINARY_DIR) + "/" + name;
+        std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\">" << body
+                            << "</plist>";
+        return path;
+    }
+    // The scene drawn onto a small black surface, one pixel per design point.
+    Image render(int w = 64, int h = 64) {
+        Image image(w, h);
+        image.fill({0, 0, 0, 255});
+        Renderer renderer(&image);
+        renderer.drawScene(scene, Size(float(w), float(h)));
+        return image;
+    }
+    static bool blank(const Image& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!(image.pixel(x, y) == Color4B{0, 0, 0, 255})) return false;
+        return true;
+    }
+    // Middle of the lit pixels, in design points (y up).
+    static Vec2 litCentre(const Image& image) {
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y).r > 128) sx += x + 0.5, sy += y + 0.5, ++n;
+        return n ? Vec2(float(sx / n), float(image.height() - sy / n)) : Vec2(-1, -1);
+    }
+    int sink = 0;
+    std::vector<std::string> logged;
+};
+
+std::string exampleFile(const char* name) {
+    auto root = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path();
+    return (root / "engine/fx/examples" / name).string();
+}
+
+// One white square particle that stands still for a long time.
+ParticleConfig stillDot() {
+    ParticleConfig c;
+    c.duration = 0;
+    c.capacity = 1;
+    c.burst = 1;
+    c.total = 1;
+    c.rate = 0;
+    c.life = 100;
+    c.sizeStart = 6;
+    c.colorEnd = c.colorStart;
+    return c;
+}
+
+}  // namespace
+
+TEST_F(ParticleSystemTest, ExampleFilesLoad) {
+    for (const char* name : {"sparkle.plist", "snow.plist"}) {
+        std::string error;
+        auto config = particleConfigFromValue(
+            readPropertyList(exampleFile(name)),
+            error);
+        EXPECT_TRUE(config) << name << ": " << error;
+    }
+}
+
+TEST_F(ParticleSystemTest, MalformedFilesGiveAnEmptySystemAndOneLogLine) {
+    const std::string files[] = {
+        std::string(TEST_BINARY_DIR) + "/no_such_particles.plist",
+        writeFile("particles_broken.plist", "<dict><key>life</key>"),
+        writeFile("particles_array.plist", "<array><real>1</real></array>"),
+        writeFile("particles_badkey.plist", "<dict><key>rate</key><string>lots</string></dict>"),
+    };
+    for (const std::string& file : files) {
+        logged.clear();
+        ParticleSystem* p = ParticleSystem::create(file);
+        ASSERT_TRUE(p);
+        scene->addChild(p);
+        frames(10);
+        EXPECT_EQ(logged.size(), 1u) << file;
+        EXPECT_EQ(p->getParticleCount(), 0u);
+        EXPECT_FALSE(p->isActive());
+        EXPECT_TRUE(blank(render()));
+        p->resetSystem();  // harmless on an empty system
+        frames(2);
+        EXPECT_EQ(p->getParticleCount(), 0u);
+        p->removeFromParent();
+    }
+}
+
+TEST_F(ParticleSystemTest, FileAndValueTreeGiveTheSameSystem) {
+    const std::string body =
+        "<dict><key>rate</key><integer>60</integer><key>life</key><real>0.5</real>"
+        "<key>speed</key><real>30</real><key>direction</key><real>0</real>"
+        "<key>blend</key><string>additive</string></dict>";
+    ParticleSystem* fromFile = ParticleSystem::create(writeFile("particles_ok.plist", body));
+    ParticleSystem* fromValue = ParticleSystem::createWithValue(
+        parsePropertyList("<plist version=\"1.0\">" + body + "</plist>"));
+    for (ParticleSystem* p : {fromFile, fromValue}) {
+        scene->addChild(p);
+        EXPECT_EQ(p->getBlendFunc(), BlendFunc::ADDITIVE);
+    }
+    frames(20);
+    EXPECT_EQ(fromFile->getParticleCount(), 20u);
+    EXPECT_EQ(fromValue->getParticleCount(), 20u);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(ParticleSystemTest, SpentSystemStaysDrawsNothingAndResetRestartsIt) {
+    ParticleConfig c = stillDot();
+    c.life = 0.5f;
+    ParticleSystem* p = ParticleSystem::createWithConfig(c);
+    p->setPosition(32, 32);
+    scene->addChild(p);
+    frames(1);
+    EXPECT_EQ(p->getParticleCount(), 1u);
+    EXPECT_FALSE(blank(render()));
+    seconds(1);
+    EXPECT_TRUE(p->isSpent());
+    EXPECT_EQ(p->getParent(), scene);
+    EXPECT_TRUE(blank(render()));
+
+    p->resetSystem();
+    EXPECT_TRUE(p->isActive());
+    frames(1);
+    EXPECT_EQ(p->getParticleCount(), 1u);
+    EXPECT_FALSE(blank(render()));
+}
+
+TEST_F(ParticleSystemTest, StoppedSystemLetsItsParticlesLiveOn) {
+    ParticleConfig c = stillDot();
+    c.duration = -1;
+    c.capacity = 100;
+    c.burst = 0;
+    c.total = -1;
+    c.rate = 60;
+    c.life = 1;
+    ParticleSystem* p = ParticleSystem::createWithConfig(c);
+    scene->addChild(p);
+    frames(30);
+    p->stopSystem();
+    size_t alive = p->getParticleCount();
+    frames(10);
+    EXPECT_EQ(p->getParticleCount(), alive);
+    seconds(1.5);
+    EXPECT_TRUE(p->isSpent());
+}
+
+TEST_F(ParticleSystemTest, AutoRemoveTakesASpentSystemOutOfTheTree) {
+    ParticleConfig c = stillDot();
+    c.life = 0.2f;
+    ParticleSystem* p = ParticleSystem::createWithConfig(c);
+    p->setAutoRemoveOnFinish(true);
+    scene->addChild(p);
+    size_t before = scene->getChildrenCount();
+    seconds(0.5);
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+}
+
+TEST_F(ParticleSystemTest, FreeParticlesStayWhereBornRelativeOnesMoveWithTheSystem) {
+    struct Case {
+        ParticlePositionType type;
+        Vec2 expected;
+    };
+    for (Case k : {Case{ParticlePositionType::Free, {20, 30}},
+                   Case{ParticlePositionType::Relative, {40, 30}}}) {
+        ParticleSystem* p = ParticleSystem::createWithConfig(stillDot());
+        p->setPositionType(k.type);
+        p->setPosition(20, 30);
+        scene->addChild(p);
+        frames(1);
+        p->setPosition(40, 30);
+        frames(1);
+        Vec2 c = litCentre(render());
+        EXPECT_NEAR(c.x, k.expected.x, 0.6) << int(k.type);
+        EXPECT_NEAR(c.y, k.expected.y, 0.6) << int(k.type);
+        p->removeFromParent();
+    }
+}
+
+TEST_F(ParticleSystemTest, SameSeedSameFrames) {
+    auto run = [&] {
+        Random::shared().seed(42);
+        ParticleSystem* p = ParticleSystem::create(exampleFile("sparkle.plist"));
+        p->setPosition(32, 32);
+        scene->addChild(p);
+        frames(12);
+        Image image = render();
+        p->removeFromParent();
+        return image;
+    };
+    Image a = run(), b = run();
+    EXPECT_FALSE(blank(a));
+    EXPECT_TRUE(a == b);
 }
