@@ -1,7 +1,16 @@
 // Skeleton files, keyframe sampling, posing, and the animation tracks and their queues.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include "EngineFixture.h"
+#include "render/Renderer.h"
+#include "render/TextureCache.h"
+#include "skeleton/BoneFollower.h"
+#include "skeleton/SkeletonAnimation.h"
+#include "skeleton/SkeletonAtlas.h"
 
 #include "skeleton/AnimationState.h"
 #include "skeleton/Skeleton.h"
@@ -274,4 +283,163 @@ TEST(AnimationState, ListenerMayChangeTheTrackFromInsideAnEvent) {
     EXPECT_EQ(state.current(0)->name(), "swing");
     state.update(1.2f);
     EXPECT_EQ(state.current(0), nullptr);
+}
+
+TEST(SkeletonAtlas, ListsPicturesSkippingCommentsAndBlanks) {
+    EXPECT_EQ(parseSkeletonAtlas("# pictures\n  arm.png \r\n\nleg.png\n#x.png"),
+              (Names{"arm.png", "leg.png"}));
+}
+
+namespace {
+
+// A walker: a 10 x 40 body on the root and a hand that slides right over one second.
+const char* kWalker = R"({
+  "bones": [
+    { "name": "root" },
+    { "name": "hand", "parent": "root", "at": [0, 20], "turn": 0 }
+  ],
+  "slots": [
+    { "name": "body", "bone": "root", "picture": "test:white", "pivot": [0.5, 0], "size": [10, 40] }
+  ],
+  "animations": [
+    { "name": "reach", "duration": 1, "channels": [
+      { "bone": "hand", "property": "move", "keys": [[0, 0, 0], [1, 10, 0]] },
+      { "bone": "hand", "property": "turn", "keys": [[0, 0], [1, 90]] }
+    ] }
+  ]
+})";
+
+class SkeletonNodeTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Image white(2, 2);
+        white.fill({255, 255, 255, 255});
+        TextureCache::getInstance().addImage(std::move(white), "test:white");
+        sink = Log::addSink([this](const std::string& line) { logged.push_back(line); });
+    }
+    void TearDown() override {
+        Log::removeSink(sink);
+        EngineTest::TearDown();
+    }
+    SkeletonAnimation* walker(Vec2 at = {32, 8}) {
+        auto* s = SkeletonAnimation::createWithData(load(kWalker));
+        s->setPosition(at);
+        scene->addChild(s);
+        return s;
+    }
+    Image render(int w = 64, int h = 64) {
+        Image image(w, h);
+        image.fill({0, 0, 0, 255});
+        Renderer renderer(&image);
+        renderer.drawScene(scene, Size(float(w), float(h)));
+        return image;
+    }
+    int sink = 0;
+    std::vector<std::string> logged;
+};
+
+bool lit(const Image& image, float x, float y) {
+    return image.pixel(int(x), image.height() - 1 - int(y)).r > 128;
+}
+
+}  // namespace
+
+TEST_F(SkeletonNodeTest, DrawsSlotsOnTheirBonesAndItsBoxHoldsTheSetupPose) {
+    SkeletonAnimation* s = walker();
+    Image image = render();
+    // The body stands on the skeleton's origin: x 27..37, y 8..48.
+    EXPECT_TRUE(lit(image, 32, 10));
+    EXPECT_TRUE(lit(image, 28, 46));
+    EXPECT_FALSE(lit(image, 25, 20));
+    EXPECT_FALSE(lit(image, 32, 50));
+    Rect box = s->getBoundingBox();
+    EXPECT_NEAR(box.getMinX(), 27, 1e-3);
+    EXPECT_NEAR(box.getMaxY(), 48, 1e-3);
+    EXPECT_TRUE(box.containsPoint({32, 30}));
+}
+
+TEST_F(SkeletonNodeTest, TimeScaleSlowsEveryTrack) {
+    SkeletonAnimation* s = walker();
+    s->setTimeScale(0.5f);
+    s->setAnimation(0, "reach", false);
+    s->addAnimation(1, "reach", false, 0);
+    seconds(1);
+    EXPECT_NEAR(s->getCurrent(0)->time, 0.5f, 1e-3);
+    EXPECT_NEAR(s->getCurrent(1)->time, 0.5f, 1e-3);
+    EXPECT_NEAR(s->findBone("hand")->worldPosition().x, 5, 0.1);
+}
+
+TEST_F(SkeletonNodeTest, BoneFollowerTakesTheBonesPlaceEveryFrame) {
+    SkeletonAnimation* s = walker();
+    BoneFollower* still = BoneFollower::create("test:white", "hand");
+    still->setOffset({5, 0});
+    still->setFollowRotation(false);
+    still->setFollowScale(false);
+    still->setRotation(38);
+    still->setScale(0.1f);
+    s->addChild(still);
+    BoneFollower* turning = BoneFollower::create("test:white", "hand");
+    turning->setOffset({5, 0});
+    s->addChild(turning);
+    s->setAnimation(0, "reach", false);
+    seconds(0.5);
+    // Hand at (5, 20) in skeleton space, turned 45 degrees clockwise.
+    Vec2 base = s->getSkeletonOrigin() + Vec2(5, 20);
+    EXPECT_NEAR(still->getPositionX(), base.x + 5, 0.1);
+    EXPECT_NEAR(still->getPositionY(), base.y, 0.1);
+    EXPECT_FLOAT_EQ(still->getRotation(), 38);
+    EXPECT_FLOAT_EQ(still->getScaleX(), 0.1f);
+    EXPECT_NEAR(turning->getRotation(), 45, 0.5);
+    EXPECT_NEAR(turning->getPositionX(), base.x + 5 * std::sqrt(0.5f), 0.1);
+    EXPECT_NEAR(turning->getPositionY(), base.y - 5 * std::sqrt(0.5f), 0.1);
+    // In the scene: the follower sits where the hand is drawn.
+    Vec2 world = still->convertToWorldSpaceAR({0, 0});
+    EXPECT_NEAR(world.x, 32 + 5 + 5, 0.1);
+    EXPECT_NEAR(world.y, 8 + 20, 0.1);
+}
+
+TEST_F(SkeletonNodeTest, ClearAndSetupPoseReturnTheBones) {
+    SkeletonAnimation* s = walker();
+    s->setAnimation(0, "reach", true);
+    seconds(0.5);
+    s->clearTracks();
+    frames(5);
+    EXPECT_NEAR(s->findBone("hand")->worldPosition().x, 5, 0.1);  // frozen where it was
+    s->setToSetupPose();
+    EXPECT_NEAR(s->findBone("hand")->worldPosition().x, 0, 1e-4);
+    EXPECT_EQ(s->getCurrent(0), nullptr);
+}
+
+TEST_F(SkeletonNodeTest, MalformedOrMissingFileGivesAnEmptySkeletonAndOneLogLine) {
+    std::string path = std::string(TEST_BINARY_DIR) + "/broken_skeleton.json";
+    std::ofstream(path) << R"({"bones": [{"name": "a", "parent": "ghost"}]})";
+    for (const std::string& file : {path, std::string(TEST_BINARY_DIR) + "/none.json"}) {
+        logged.clear();
+        SkeletonAnimation* s = SkeletonAnimation::createWithFile(file, "", 0.5f);
+        ASSERT_TRUE(s);
+        scene->addChild(s);
+        EXPECT_EQ(logged.size(), 1u) << file;
+        EXPECT_TRUE(s->isEmpty());
+        EXPECT_EQ(s->setAnimation(0, "Idle", true), nullptr);
+        EXPECT_EQ(s->findBone("a"), nullptr);
+        frames(3);
+        Image image = render();
+        EXPECT_FALSE(lit(image, 32, 32));
+        s->removeFromParent();
+    }
+}
+
+TEST_F(SkeletonNodeTest, ExampleFileLoadsWithItsAtlasAndPlays) {
+    auto dir = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path() /
+               "engine/skeleton/examples";
+    auto* s = SkeletonAnimation::createWithFile((dir / "flag.json").string(),
+                                                (dir / "flag.atlas").string(), 0.25f);
+    scene->addChild(s);
+    EXPECT_FALSE(s->isEmpty());
+    ASSERT_TRUE(s->findBone("pole"));
+    EXPECT_NEAR(s->findBone("cloth")->worldPosition().y, 45, 1e-3);  // 180 up, scaled by 0.25
+    EXPECT_TRUE(s->setAnimation(0, "Wave", true));
+    seconds(0.5);
+    EXPECT_EQ(s->getCurrent(0)->name(), "Wave");
 }
