@@ -4,10 +4,9 @@
 #include <map>
 #include <variant>
 
-#include <filesystem>
 #include <fstream>
 
-#include "EngineFixture.h"
+#include "FxFixture.h"
 #include "data/PropertyList.h"
 #include "fx/ParticleConfig.h"
 #include "fx/ParticleEmitter.h"
@@ -228,30 +227,14 @@ TEST(ParticleConfig, FaultsNameTheKey) {
 
 namespace {
 
-class ParticleSystemTest : public test::EngineTest {
+class ParticleSystemTest : public test::FxTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        sink = Log::addSink([this](const std::string& line) { logged.push_back(line); });
-    }
-    void TearDown() override {
-        Log::removeSink(sink);
-        EngineTest::TearDown();
-    }
     // Writes a particle file with the given body (the part inside the top <dict>).
     std::string writeFile(const std::string& name, const std::string& body) {
         std::string path = std::string(TEST_BINARY_DIR) + "/" + name;
         std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\">" << body
                             << "</plist>";
         return path;
-    }
-    // The scene drawn onto a small black surface, one pixel per design point.
-    Image render(int w = 64, int h = 64) {
-        Image image(w, h);
-        image.fill({0, 0, 0, 255});
-        Renderer renderer(&image);
-        renderer.drawScene(scene, Size(float(w), float(h)));
-        return image;
     }
     static bool blank(const Image& image) {
         for (int y = 0; y < image.height(); ++y)
@@ -267,14 +250,7 @@ protected:
                 if (image.pixel(x, y).r > 128) sx += x + 0.5, sy += y + 0.5, ++n;
         return n ? Vec2(float(sx / n), float(image.height() - sy / n)) : Vec2(-1, -1);
     }
-    int sink = 0;
-    std::vector<std::string> logged;
 };
-
-std::string exampleFile(const char* name) {
-    auto root = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path();
-    return (root / "engine/fx/examples" / name).string();
-}
 
 // One white square particle that stands still for a long time.
 ParticleConfig stillDot() {
@@ -296,7 +272,7 @@ TEST_F(ParticleSystemTest, ExampleFilesLoad) {
     for (const char* name : {"sparkle.plist", "snow.plist"}) {
         std::string error;
         auto config = particleConfigFromValue(
-            readPropertyList(exampleFile(name)),
+            readPropertyList(exampleFile("fx", name)),
             error);
         EXPECT_TRUE(config) << name << ": " << error;
     }
@@ -419,7 +395,7 @@ TEST_F(ParticleSystemTest, FreeParticlesStayWhereBornRelativeOnesMoveWithTheSyst
 TEST_F(ParticleSystemTest, SameSeedSameFrames) {
     auto run = [&] {
         Random::shared().seed(42);
-        ParticleSystem* p = ParticleSystem::create(exampleFile("sparkle.plist"));
+        ParticleSystem* p = ParticleSystem::create(exampleFile("fx", "sparkle.plist"));
         p->setPosition(32, 32);
         scene->addChild(p);
         frames(12);

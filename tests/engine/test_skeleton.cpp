@@ -1,12 +1,10 @@
 // Skeleton files, keyframe sampling, posing, and the animation tracks and their queues.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "EngineFixture.h"
-#include "render/Renderer.h"
+#include "FxFixture.h"
 #include "render/TextureCache.h"
 #include "skeleton/BoneFollower.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -309,18 +307,13 @@ const char* kWalker = R"({
   ]
 })";
 
-class SkeletonNodeTest : public test::EngineTest {
+class SkeletonNodeTest : public test::FxTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        FxTest::SetUp();
         Image white(2, 2);
         white.fill({255, 255, 255, 255});
         TextureCache::getInstance().addImage(std::move(white), "test:white");
-        sink = Log::addSink([this](const std::string& line) { logged.push_back(line); });
-    }
-    void TearDown() override {
-        Log::removeSink(sink);
-        EngineTest::TearDown();
     }
     SkeletonAnimation* walker(Vec2 at = {32, 8}) {
         auto* s = SkeletonAnimation::createWithData(load(kWalker));
@@ -328,15 +321,6 @@ protected:
         scene->addChild(s);
         return s;
     }
-    Image render(int w = 64, int h = 64) {
-        Image image(w, h);
-        image.fill({0, 0, 0, 255});
-        Renderer renderer(&image);
-        renderer.drawScene(scene, Size(float(w), float(h)));
-        return image;
-    }
-    int sink = 0;
-    std::vector<std::string> logged;
 };
 
 bool lit(const Image& image, float x, float y) {
@@ -431,10 +415,8 @@ TEST_F(SkeletonNodeTest, MalformedOrMissingFileGivesAnEmptySkeletonAndOneLogLine
 }
 
 TEST_F(SkeletonNodeTest, ExampleFileLoadsWithItsAtlasAndPlays) {
-    auto dir = std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path() /
-               "engine/skeleton/examples";
-    auto* s = SkeletonAnimation::createWithFile((dir / "flag.json").string(),
-                                                (dir / "flag.atlas").string(), 0.25f);
+    auto* s = SkeletonAnimation::createWithFile(exampleFile("skeleton", "flag.json"),
+                                                exampleFile("skeleton", "flag.atlas"), 0.25f);
     scene->addChild(s);
     EXPECT_FALSE(s->isEmpty());
     ASSERT_TRUE(s->findBone("pole"));
