@@ -2,6 +2,7 @@
 // its input. Used when the host is built without the game.
 #include <memory>
 
+#include "FxDemo.h"
 #include "HeadlessHost.h"
 #include "HostApp.h"
 #include "actions/Actions.h"
@@ -33,6 +34,7 @@ public:
                 gust::MoveBy::create(1, {0, 100}), gust::MoveBy::create(1, {0, -100}), nullptr)));
             addChild(n, i);
         }
+        addChild(createFxDemo(), -1);
         return true;
     }
     void ccTouchesBegan(const gust::TouchSet& t) override { report("began", t); }
