@@ -182,11 +182,11 @@ TEST_F(ActionTest, RemovingANodeWithCleanupStopsItsActions) {
 }
 
 TEST_F(ActionTest, ActionsWaitWhileTheNodeIsNotRunning) {
-    Node* n = Node::create();
+    RefPtr<Node> n = Node::create();
     n->runAction(MoveBy::create(1, {60, 0}));
     frames(30);
     EXPECT_EQ(n->getPositionX(), 0);
-    scene->addChild(n);
+    scene->addChild(n.get());
     frames(30);
     EXPECT_NEAR(n->getPositionX(), 30, 1e-3);
 }

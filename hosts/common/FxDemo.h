@@ -5,8 +5,8 @@ namespace gust {
 class Node;
 }
 
-namespace headless {
+namespace host {
 
 gust::Node* createFxDemo();
 
-}  // namespace headless
+}  // namespace host

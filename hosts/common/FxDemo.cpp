@@ -11,7 +11,7 @@
 #include "skeleton/SkeletonAnimation.h"
 #include "skeleton/SkeletonJson.h"
 
-namespace headless {
+namespace host {
 namespace {
 
 using namespace gust;
@@ -196,4 +196,4 @@ Node* createFxDemo() {
     return root;
 }
 
-}  // namespace headless
+}  // namespace host
