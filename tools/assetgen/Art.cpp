@@ -174,8 +174,8 @@ void symbol(Canvas& cv, Symbol s, P c, double z, RGBA col) {
 
 void roundButton(Canvas& cv, P c, double r, RGBA base, Symbol s, bool off) {
     cv.fill(circle({c.x, c.y + r * 0.06}, r * 0.98), kShadow);
-    inked(cv, circle(c, r * 0.92), radial({c.x - r * 0.3, c.y - r * 0.4}, r * 1.4, base.lighter(0.35), base.darker(0.85)),
-          std::max(2.0, r * 0.06));
+    cv.fill(circle(c, r * 0.92 + std::max(2.0, r * 0.06)), kInk);
+    cv.fill(circle(c, r * 0.92), radial({c.x - r * 0.3, c.y - r * 0.4}, r * 1.4, base.lighter(0.35), base.darker(0.85)));
     cv.fill(ellipse({c.x - r * 0.25, c.y - r * 0.5}, r * 0.45, r * 0.2, -20), kWhite.withAlpha(0.35f));
     symbol(cv, s, c, r * 1.1);
     if (off) slash(cv, c, r * 1.3);
