@@ -80,37 +80,68 @@ bool FileUtils::createDirectories(const std::string& dir) {
     return !ec && fs::is_directory(dir, ec);
 }
 
-bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size) {
-    fs::path target(path);
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (dir / ("." + target.filename().string() + ".tmp")).string();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
-    }
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t left = size;
-    bool ok = true;
+const FileSystemCalls& FileSystemCalls::posix() {
+    static const FileSystemCalls calls{
+        [](const char* path, int flags, unsigned mode) { return ::open(path, flags, mode); },
+        [](int fd, const void* data, size_t size) { return long(::write(fd, data, size)); },
+        [](int fd) { return ::fsync(fd); },
+        [](int fd) { return ::close(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+        [](const char* path) { return ::unlink(path); },
+    };
+    return calls;
+}
+
+namespace {
+
+bool writeAll(const FileSystemCalls& calls, int fd, const uint8_t* p, size_t left) {
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        long n = calls.write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
+        if (n <= 0) return false;
         p += n;
         left -= static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    return true;
+}
+
+// The temporary file holds the complete new content, on disk, before it replaces the old one.
+bool writeTemporary(const FileSystemCalls& calls, const std::string& tmp, const void* data,
+                    size_t size) {
+    int fd = calls.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(calls, fd, static_cast<const uint8_t*>(data), size);
+    ok = ok && calls.fsync(fd) == 0;
+    ok = calls.close(fd) == 0 && ok;
+    return ok;
+}
+
+// Without this a crash soon after the rename can bring back a directory entry that points at
+// nothing (a zero-length file).
+bool syncDirectory(const FileSystemCalls& calls, const std::string& dir) {
+    int fd = calls.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = calls.fsync(fd) == 0;
+    ok = calls.close(fd) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size,
+                                const FileSystemCalls& calls) {
+    fs::path target(path);
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string tmp = (fs::path(dir) / ("." + target.filename().string() + ".tmp")).string();
+    if (!writeTemporary(calls, tmp, data, size) || calls.rename(tmp.c_str(), path.c_str()) != 0) {
         log("FileUtils: writing %s failed: %s", path.c_str(), std::strerror(errno));
-        ::unlink(tmp.c_str());
+        calls.unlink(tmp.c_str());
         return false;
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (!syncDirectory(calls, dir)) {
+        log("FileUtils: %s written but its folder could not be synced: %s", path.c_str(),
+            std::strerror(errno));
+        return false;
     }
     return true;
 }

@@ -2,11 +2,24 @@
 // Where files come from (the asset search path) and where the game may write (the writable
 // folder, created on demand).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace gust {
+
+// The system calls an atomic write is made of. Tests replace single calls to make a write fail
+// (or stop dead, as in a power cut) at any step and check what is left on disk.
+struct FileSystemCalls {
+    std::function<int(const char* path, int flags, unsigned mode)> open;
+    std::function<long(int fd, const void* data, size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path)> unlink;
+    static const FileSystemCalls& posix();
+};
 
 class FileUtils {
 public:
@@ -34,7 +47,9 @@ public:
 
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
     // Written atomically: temporary file in the same folder, fsync, rename, fsync the folder.
-    static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+    // Either the old or the new content survives a crash at any moment; never a torn file.
+    static bool writeFileAtomic(const std::string& path, const void* data, size_t size,
+                                const FileSystemCalls& calls = FileSystemCalls::posix());
     static bool createDirectories(const std::string& dir);
     static bool isRegularFile(const std::string& path);
 

@@ -1,0 +1,41 @@
+#pragma once
+// The Java bridge of hosts without a Java part (headless, desktop, tests): every call is kept,
+// and a host may handle calls by method name (the desktop host does something sensible for
+// sharing). Methods can be marked missing to play a failed look-up.
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/JavaBridge.h"
+
+namespace gust {
+
+class HostJavaBridge : public JavaBridge {
+public:
+    using Handler = std::function<void(const JavaCall& call)>;
+
+    void setHandler(const std::string& method, Handler handler);  // empty handler removes
+    void setMissing(const std::string& classPath, const std::string& method, bool missing = true);
+    void setLanguageCode(std::string code) { languageCode_ = std::move(code); }
+    std::string defaultLanguageCode() override { return languageCode_; }
+
+    struct Record {
+        JavaCall call;
+        bool made = false;
+    };
+    const std::vector<Record>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+
+protected:
+    bool invokeStatic(const JavaCall& call) override;
+    void record(const JavaCall& call, bool made) override { calls_.push_back({call, made}); }
+
+private:
+    std::map<std::string, Handler> handlers_;
+    std::set<std::pair<std::string, std::string>> missing_;
+    std::vector<Record> calls_;
+    std::string languageCode_ = "en";
+};
+
+}  // namespace gust
