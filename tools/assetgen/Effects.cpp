@@ -1,0 +1,5 @@
+#include "Effects.h"
+
+namespace assetgen {
+bool writeEffects(const std::string&) { return true; }
+}
