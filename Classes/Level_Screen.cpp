@@ -167,6 +167,7 @@ void Level_Screen::addBoardLabel(int i) {
     const Size bs = board->getContentSize();
     Label* label = Label::create(VexMultiLanguageString(key), "LuckiestGuy.ttf", 25);
     label->setHorizontalAlignment(TextHAlignment::CENTER);
+    label->setVerticalAlignment(TextVAlignment::CENTER);
     label->setRotation(-5);
     label->enableStroke(Color3B::BLACK, 1.0f);
     label->setPosition(bs.width / 2 + 10, bs.height - 75);
