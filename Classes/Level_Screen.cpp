@@ -309,8 +309,10 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
 void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
     setKeypadEnabled(false);
     Set_Touch_Off();
-    // A touch-on still pending (from the language button) must not allow a second choice.
+    // Input still due to come back (after the language chooser) must not allow a second
+    // choice, or a back press, before the level opens.
     unschedule(&Level_Screen::Set_Touch_On);
+    unschedule(&Level_Screen::EnabledKeyBack);
     sparkle_->setPosition(sparkleAt);
     sparkle_->resetSystem();
     chosenLevel_ = level;
