@@ -113,6 +113,8 @@ std::string_view trimmed(std::string_view s) {
 
 // All character data of an element, CDATA sections included.
 std::string textOf(const pugi::xml_node& node) {
+    pugi::xml_node first = node.first_child();
+    if (!first.next_sibling() && first.type() == pugi::node_pcdata) return first.value();
     std::string text;
     for (auto child : node.children())
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
@@ -166,6 +168,9 @@ Value readElement(const pugi::xml_node& node, int depth);
 
 Value readArray(const pugi::xml_node& node, int depth) {
     Value::Array items;
+    size_t count = 0;
+    for (auto child = node.first_child(); child; child = child.next_sibling()) ++count;
+    items.reserve(count);
     for (auto child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         Value v = readElement(child, depth + 1);

@@ -38,6 +38,12 @@ bool clearException(JNIEnv* env) {
     return true;
 }
 
+// A look-up or allocation failed when it gave null or raised; either way nothing stays pending.
+bool failed(JNIEnv* env, const void* result) {
+    bool raised = clearException(env);
+    return raised || result == nullptr;
+}
+
 // Decodes the code point at s[i]; its length in bytes, or 0 when the bytes there are not UTF-8.
 size_t decodeUtf8(const std::string& s, size_t i, char32_t& cp) {
     auto b = static_cast<unsigned char>(s[i]);
@@ -137,13 +143,13 @@ bool JniBridge::invokeStatic(const JavaCall& call) {
         return false;
     }
     jclass cls = e->FindClass(call.classPath.c_str());
-    if (!cls || clearException(e)) return false;
+    if (failed(e, cls)) return false;
     jmethodID id = e->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
-    if (!id || clearException(e)) return false;
+    if (failed(e, id)) return false;
     std::vector<jvalue> args(call.args.size() + 1);
     for (size_t i = 0; i < call.args.size(); ++i) {
         args[i].l = newJavaString(e, call.args[i]);
-        if (!args[i].l || clearException(e)) return false;
+        if (failed(e, args[i].l)) return false;
     }
     auto sig = parseJniSignature(call.signature);
     callByReturnType(e, cls, id, sig ? sig->returnType[0] : 'V', args.data());
@@ -160,12 +166,13 @@ std::string JniBridge::defaultLanguageCode() {
         return "";
     }
     jclass locale = e->FindClass("java/util/Locale");
-    if (!locale || clearException(e)) return "";
+    if (failed(e, locale)) return "";
     jmethodID getDefault = e->GetStaticMethodID(locale, "getDefault", "()Ljava/util/Locale;");
+    if (failed(e, getDefault)) return "";
     jmethodID getLanguage = e->GetMethodID(locale, "getLanguage", "()Ljava/lang/String;");
-    if (!getDefault || !getLanguage || clearException(e)) return "";
+    if (failed(e, getLanguage)) return "";
     jobject current = e->CallStaticObjectMethod(locale, getDefault);
-    if (!current || clearException(e)) return "";
+    if (failed(e, current)) return "";
     auto code = static_cast<jstring>(e->CallObjectMethod(current, getLanguage));
     if (clearException(e)) return "";
     std::string out = fromJavaString(e, code);
