@@ -7,6 +7,7 @@ namespace gust {
 
 class Layer : public Node {
 public:
+    Layer();
     static Layer* create();
     bool init() override;
     ~Layer() override;
@@ -27,29 +28,19 @@ public:
     void onExit() override;
 
 protected:
-    Layer();
 
 private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
 };
 
-// A layer filled with one colour.
-class LayerColor : public Layer {
-public:
-    static LayerColor* create(const Color4B& color);
-    static LayerColor* create(const Color4B& color, float width, float height);
-    bool initWithColor(const Color4B& color, float width, float height);
-    void draw(Renderer& renderer, const AffineTransform& transform) override;
-};
-
 class Scene : public Node {
 public:
+    Scene();
     static Scene* create();
     bool init() override;
 
 protected:
-    Scene();
 };
 
 }  // namespace gust

@@ -35,6 +35,7 @@ ScheduleKey scheduleKeyOf(void (T::*fn)(float)) {
 
 class Node : public Ref {
 public:
+    Node();
     static Node* create();
     virtual bool init() { return true; }
     ~Node() override;
@@ -125,7 +126,7 @@ public:
     virtual void addChild(Node* child, int zOrder, int tag);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // In drawing order (z, then insertion) once the node has been sorted.
+    // In drawing order: z first, then the order of adding.
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
@@ -201,11 +202,11 @@ public:
     // Draws this node's own content; `transform` maps node space to surface pixels.
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/) {}
 
-    // Drawing order of siblings: z first, then the order of adding.
+    // Children are always kept in drawing order (z, then the order of adding); kept for
+    // callers that sort before reading the list.
     void sortAllChildren();
 
 protected:
-    Node();
     void setRunningFlag(bool r) { running_ = r; }
     void markTransformDirty() { transformDirty_ = true; }
     virtual void onContentSizeChanged() {}
@@ -228,7 +229,6 @@ private:
 
     int zOrder_ = 0;
     unsigned long long orderOfArrival_ = 0;
-    bool reorderDirty_ = false;
     int tag_ = kInvalidTag;
     std::string name_;
     void* userData_ = nullptr;

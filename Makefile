@@ -1,0 +1,49 @@
+# Breezle: the two commands of the README, and a few more.
+#   make play   build everything and open the game (desktop window; headless demo without a display)
+#   make test   install what is missing, build, run every test
+PRESET ?= default
+BUILD  := build
+JOBS   ?= $(shell nproc)
+DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
+
+.PHONY: deps configure build test test-asan play demo bench format clean
+
+deps:
+	@bash scripts/deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) $(if $(CI),-DBREEZLE_WERROR=ON) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: deps
+	@cmake --preset asan $(if $(CI),-DBREEZLE_WERROR=ON) >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+play: build
+	@if [ -x $(BUILD)/hosts/desktop/breezle ] && [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    $(BUILD)/hosts/desktop/breezle --assets $(BUILD)/assets --data "$(DATA)"; \
+	else \
+	    echo "No display: running the headless demo instead (screenshots in $(BUILD)/demo/shots)"; \
+	    $(MAKE) --no-print-directory demo; \
+	fi
+
+demo: build
+	@mkdir -p $(BUILD)/demo
+	@$(BUILD)/hosts/headless/breezle-headless --assets $(BUILD)/assets --data $(BUILD)/demo/data \
+	    --script hosts/headless/scripts/demo.txt --log $(BUILD)/demo/events.jsonl --shots $(BUILD)/demo/shots
+	@echo "Event log: $(BUILD)/demo/events.jsonl"
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build build-debug build-asan

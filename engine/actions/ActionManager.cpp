@@ -1,0 +1,149 @@
+#include "actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "core/Node.h"
+
+namespace gust {
+
+ActionManager::~ActionManager() {
+    for (Node* n : std::vector<Node*>(order_)) removeAllActionsFromTarget(n);
+    updating_ = false;
+    purge();
+}
+
+ActionManager::TargetActions* ActionManager::find(const Node* target) {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : &it->second;
+}
+
+const ActionManager::TargetActions* ActionManager::find(const Node* target) const {
+    auto it = targets_.find(target);
+    return it == targets_.end() ? nullptr : &it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    TargetActions* ta = find(target);
+    if (!ta) {
+        ta = &targets_[target];
+        ta->target = target;
+        ta->paused = paused;
+        target->retain();
+        order_.push_back(target);
+    }
+    action->retain();
+    ta->actions.push_back({action, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    TargetActions* ta = find(target);
+    if (!ta) return;
+    for (auto& e : ta->actions) {
+        if (e.removed) continue;
+        e.removed = true;
+        e.action->stop();
+    }
+    if (!updating_) purge();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    TargetActions* ta = find(action->getOriginalTarget());
+    if (!ta) return;
+    for (auto& e : ta->actions) {
+        if (e.action == action && !e.removed) {
+            e.removed = true;
+            action->stop();
+            break;
+        }
+    }
+    if (!updating_) purge();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    TargetActions* ta = find(target);
+    if (!ta) return;
+    for (auto& e : ta->actions) {
+        if (!e.removed && e.action->getTag() == tag) {
+            e.removed = true;
+            e.action->stop();
+            break;
+        }
+    }
+    if (!updating_) purge();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const TargetActions* ta = find(target);
+    if (!ta) return nullptr;
+    for (auto& e : ta->actions)
+        if (!e.removed && e.action->getTag() == tag) return e.action;
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const TargetActions* ta = find(target);
+    if (!ta) return 0;
+    return static_cast<size_t>(std::count_if(ta->actions.begin(), ta->actions.end(),
+                                             [](const Entry& e) { return !e.removed; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (TargetActions* ta = find(target)) ta->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (TargetActions* ta = find(target)) ta->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        TargetActions* ta = find(order_[i]);
+        if (!ta || ta->paused) continue;
+        // Actions started by a callback during this step begin stepping next frame.
+        size_t count = ta->actions.size();
+        for (size_t k = 0; k < count; ++k) {
+            // Re-find each time: a callback may add targets and move the map's storage.
+            ta = find(order_[i]);
+            if (!ta || ta->paused) break;
+            Entry e = ta->actions[k];
+            if (e.removed) continue;
+            e.action->retain();  // a callback inside step may remove it
+            e.action->step(dt);
+            ta = find(order_[i]);
+            if (ta && k < ta->actions.size() && !ta->actions[k].removed && e.action->isDone()) {
+                ta->actions[k].removed = true;
+                e.action->stop();
+            }
+            e.action->release();
+        }
+    }
+    updating_ = false;
+    purge();
+}
+
+void ActionManager::purge() {
+    // Unlink everything first and release afterwards: a release may destroy a node or an
+    // action whose destructor comes back here.
+    std::vector<Action*> drop;
+    std::vector<Node*> dead;
+    for (Node* n : order_) {
+        TargetActions* ta = find(n);
+        std::erase_if(ta->actions, [&](const Entry& e) {
+            if (e.removed) drop.push_back(e.action);
+            return e.removed;
+        });
+        if (ta->actions.empty()) dead.push_back(n);
+    }
+    for (Node* n : dead) {
+        targets_.erase(n);
+        std::erase(order_, n);
+    }
+    for (Action* a : drop) a->release();
+    for (Node* n : dead) n->release();
+}
+
+}  // namespace gust

@@ -1,0 +1,146 @@
+#include "core/TouchDispatcher.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/Director.h"
+#include "core/Layer.h"
+
+namespace gust {
+
+TouchDispatcher::~TouchDispatcher() { cancelAll(); }
+
+namespace {
+// Front to back: children in front of their parent (z >= 0) come first, last drawn first,
+// then the node itself, then the children behind it.
+void collect(Node* node, bool wantClaimers, std::vector<Node*>& out) {
+    const auto& kids = node->getChildren();
+    size_t split = 0;
+    while (split < kids.size() && kids[split]->getLocalZOrder() < 0) ++split;
+    for (size_t i = kids.size(); i-- > split;) collect(kids[i], wantClaimers, out);
+    if (wantClaimers) {
+        auto* claimer = dynamic_cast<TouchClaimer*>(node);
+        if (claimer && node->isVisible() && claimer->isClaimingTouches()) out.push_back(node);
+    } else {
+        auto* layer = dynamic_cast<Layer*>(node);
+        if (layer && layer->isTouchEnabled()) out.push_back(node);
+    }
+    for (size_t i = split; i-- > 0;) collect(kids[i], wantClaimers, out);
+}
+
+bool hiddenBranch(Node* node) {
+    for (Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return true;
+    return false;
+}
+}  // namespace
+
+std::vector<Node*> TouchDispatcher::frontToBack(bool wantClaimers) const {
+    std::vector<Node*> out;
+    Director* d = Director::getInstance();
+    if (Scene* scene = d->getRunningScene(); scene && !d->isInTransition())
+        collect(scene, wantClaimers, out);
+    if (wantClaimers) std::erase_if(out, hiddenBranch);
+    return out;
+}
+
+void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    Director* director = Director::getInstance();
+    // During a transition no scene hears anything; fingers that were down are forgotten.
+    if (director->isInTransition() || !director->getRunningScene()) {
+        cancelAll();
+        return;
+    }
+    std::vector<Node*> claimers;
+    if (phase == TouchPhase::Began) claimers = frontToBack(true);
+    std::vector<RefPtr<Node>> keepAlive(claimers.begin(), claimers.end());
+
+    TouchSet unclaimed;
+    std::vector<int> finished;
+    for (const TouchPoint& p : points) {
+        Vec2 loc = director->convertToGL({p.x, p.y});
+        auto it = touches_.find(p.id);
+        if (phase == TouchPhase::Began) {
+            if (it != touches_.end()) continue;  // a finger cannot go down twice
+            Active& a = touches_[p.id];
+            a.touch.id = p.id;
+            a.touch.location = a.touch.previousLocation = a.touch.startLocation = loc;
+            for (Node* c : claimers) {
+                if (!c->isRunning()) continue;
+                if (dynamic_cast<TouchClaimer*>(c)->claimTouchBegan(&a.touch)) {
+                    a.claimer = c;
+                    c->retain();
+                    break;
+                }
+            }
+            if (!a.claimer) unclaimed.push_back(&a.touch);
+            continue;
+        }
+        if (it == touches_.end()) continue;  // moves and ends of unknown fingers are ignored
+        Active& a = it->second;
+        a.touch.previousLocation = a.touch.location;
+        a.touch.location = loc;
+        if (phase != TouchPhase::Moved) finished.push_back(p.id);
+        if (!a.claimer) {
+            unclaimed.push_back(&a.touch);
+            continue;
+        }
+        auto* claimer = dynamic_cast<TouchClaimer*>(a.claimer);
+        RefPtr<Node> hold(a.claimer);
+        if (phase == TouchPhase::Moved) claimer->claimedTouchMoved(&a.touch);
+        else if (phase == TouchPhase::Ended) claimer->claimedTouchEnded(&a.touch);
+        else claimer->claimedTouchCancelled(&a.touch);
+    }
+    if (!unclaimed.empty()) deliverToLayers(phase, unclaimed);
+    for (int id : finished) {
+        auto it = touches_.find(id);
+        if (it == touches_.end()) continue;
+        if (it->second.claimer) it->second.claimer->release();
+        touches_.erase(it);
+    }
+}
+
+void TouchDispatcher::deliverToLayers(TouchPhase phase, const TouchSet& set) {
+    std::vector<Node*> layers = frontToBack(false);
+    std::vector<RefPtr<Node>> keepAlive(layers.begin(), layers.end());
+    for (Node* n : layers) {
+        auto* layer = static_cast<Layer*>(n);
+        // A handler earlier in the list may have switched this one off or left the scene.
+        if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
+        if (Director::getInstance()->isInTransition()) break;
+        switch (phase) {
+            case TouchPhase::Began: layer->ccTouchesBegan(set); break;
+            case TouchPhase::Moved: layer->ccTouchesMoved(set); break;
+            case TouchPhase::Ended: layer->ccTouchesEnded(set); break;
+            case TouchPhase::Cancelled: layer->ccTouchesCancelled(set); break;
+        }
+    }
+}
+
+void TouchDispatcher::handleBackKey() {
+    Director* director = Director::getInstance();
+    if (director->isInTransition() || !director->getRunningScene()) return;
+    // Every layer with the back key on, front to back.
+    std::vector<Node*> layers;
+    std::function<void(Node*)> walk = [&](Node* node) {
+        const auto& kids = node->getChildren();
+        for (size_t i = kids.size(); i-- > 0;) walk(kids[i]);
+        if (auto* l = dynamic_cast<Layer*>(node); l && l->isKeypadEnabled()) layers.push_back(node);
+    };
+    walk(director->getRunningScene());
+    std::vector<RefPtr<Node>> keepAlive(layers.begin(), layers.end());
+    for (Node* n : layers) {
+        auto* layer = static_cast<Layer*>(n);
+        if (!layer->isRunning() || !layer->isKeypadEnabled()) continue;
+        if (director->isInTransition()) break;
+        layer->keyBackClicked();
+    }
+}
+
+void TouchDispatcher::cancelAll() {
+    for (auto& [id, a] : touches_)
+        if (a.claimer) a.claimer->release();
+    touches_.clear();
+}
+
+}  // namespace gust

@@ -1,0 +1,52 @@
+#pragma once
+// A picture ready for drawing: the pixels plus how they are sampled.
+#include <string>
+
+#include "core/Ref.h"
+#include "core/Types.h"
+#include "render/Image.h"
+
+namespace gust {
+
+class Texture : public Ref {
+public:
+    // Autoreleased; null for an empty image.
+    static Texture* createWithImage(Image image);
+
+    const Image& getImage() const { return image_; }
+    // Render targets draw straight into their texture's pixels.
+    Image& mutableImage() { return image_; }
+    int getPixelsWide() const { return image_.width(); }
+    int getPixelsHigh() const { return image_.height(); }
+    // One texel per design point.
+    Size getContentSize() const { return {float(image_.width()), float(image_.height())}; }
+
+    // Smooth (bilinear) sampling is the default; aliased sampling picks the nearest texel.
+    void setAntiAliasTexParameters() { smooth_ = true; }
+    void setAliasTexParameters() { smooth_ = false; }
+    bool isSmooth() const { return smooth_; }
+
+    // Rows stored bottom-up, like a GL framebuffer (render targets). Drawn plainly such a
+    // texture shows upside down; a sprite of it with flipY shows upright.
+    bool isFlippedOrigin() const { return flippedOrigin_; }
+    void setFlippedOrigin(bool on) { flippedOrigin_ = on; }
+
+    // Every texel has alpha 255 (lets the rasterizer skip blending). Call pixelsChanged()
+    // after writing into mutableImage().
+    bool isOpaque() const { return opaque_; }
+    void pixelsChanged() { opaque_ = false; }
+
+    // The name the cache knows it by ("" for textures made in code).
+    const std::string& getKey() const { return key_; }
+    void setKey(const std::string& key) { key_ = key; }
+
+private:
+    Texture() = default;
+    Image image_;
+    bool smooth_ = true;
+    bool flippedOrigin_ = false;
+    bool opaque_ = false;
+    std::string key_;
+};
+
+}  // namespace gust

@@ -1,0 +1,40 @@
+#pragma once
+// Pictures loaded by file name through the asset search path, kept until the cache is emptied.
+// Nodes hold their own references, so a texture stays alive while something shows it.
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/Ref.h"
+#include "render/Texture.h"
+
+namespace gust {
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+
+    // Never null: a missing or broken picture gives a small magenta and white checkerboard
+    // (logged once per name) so that the gap is visible on screen.
+    Texture* addImage(const std::string& fileName);
+    // Adds a texture made from `image` under `key` (replacing an older one).
+    Texture* addImage(Image image, const std::string& key);
+    Texture* textureForKey(const std::string& key) const;
+    bool isMissing(const Texture* t) const { return t == placeholder_.get(); }
+
+    void removeAllTextures();
+    // Drops every texture nobody else holds.
+    void removeUnusedTextures();
+    void removeTextureForKey(const std::string& key);
+    size_t size() const { return textures_.size(); }
+
+    Texture* placeholder();
+
+private:
+    TextureCache() = default;
+    std::map<std::string, RefPtr<Texture>> textures_;
+    std::set<std::string> reportedMissing_;
+    RefPtr<Texture> placeholder_;
+};
+
+}  // namespace gust

@@ -1,0 +1,284 @@
+#include "HeadlessHost.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "HostApp.h"
+#include "Script.h"
+#include "core/Director.h"
+#include "core/TouchDispatcher.h"
+#include "platform/Clock.h"
+#include "platform/EventLog.h"
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#if __has_include("render/Image.h")
+#include "render/Image.h"
+#define HEADLESS_HAS_RENDER 1
+#endif
+
+namespace headless {
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: breezle-headless --assets DIR --data DIR [--script FILE] [--log FILE]\n"
+                 "       [--shots DIR] [--seed N] [--window WxH] [--until SECONDS] [--lang CODE]\n"
+                 "       [--analytics-url URL]\n");
+}
+
+bool parseWindow(const std::string& s, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+// The event log: one JSON object a line, each stamped with the host's clock.
+class EventLogFile {
+public:
+    explicit EventLogFile(const std::string& path) {
+        if (!path.empty()) out_.open(path, std::ios::trunc);
+    }
+    bool ok() const { return out_.is_open() && out_.good(); }
+    void write(double t, const gust::Json& event) {
+        if (!out_.is_open()) return;
+        gust::Json line = gust::Json::object();
+        line["t"] = std::round(t * 1000) / 1000;
+        for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
+        out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out_.flush();
+    }
+
+private:
+    std::ofstream out_;
+};
+
+class Session {
+public:
+    explicit Session(const HostOptions& o) : options_(o), log_(o.log) {}
+
+    int run(const Script& script) {
+        if (!options_.log.empty() && !log_.ok()) {
+            std::fprintf(stderr, "breezle-headless: cannot write the event log %s\n", options_.log.c_str());
+            return 2;
+        }
+        setUpEngine();
+        long last = options_.until >= 0 ? framesFor(options_.until) : script.endFrame + framesFor(1.0);
+        auto wallStart = std::chrono::steady_clock::now();
+
+        app_ = host::createHostApp({options_.analyticsUrl});
+        app_->launch();
+        size_t next = 0;
+        long frame = 0;
+        bool quit = false;
+        for (; frame <= last && !quit; ++frame) {
+            now_ = frame * kStep;
+            while (next < script.events.size() && script.events[next].frame <= frame) {
+                if (script.events[next].kind == EventKind::Quit) quit = true;
+                else if (frame <= last) feed(script.events[next]);
+                ++next;
+            }
+            if (quit || frame == last) break;
+            gust::Director::getInstance()->mainLoop();
+        }
+        long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - wallStart).count();
+        emit("end", {{"frames", frame}, {"wall_ms", wall}});
+        app_->shutdown();
+        app_.reset();
+        tearDown();
+        return 0;
+    }
+
+private:
+    void emit(const char* ev, const gust::Json& fields) { gust::EventLog::emit(ev, fields); }
+
+    void setUpEngine() {
+        using namespace gust;
+        eventSink_ = EventLog::addSink([this](const Json& e) { log_.write(now_, e); });
+        logSink_ = Log::addSink([](const std::string& line) { EventLog::emit("log", {{"text", line}}); });
+        FileUtils::shared().setSearchPaths({options_.assets});
+        FileUtils::shared().setWritablePath(options_.data);
+        Random::shared().seed(options_.seed);
+        Clock::shared().useVirtual(true);
+        Director::getInstance()->setFrameSize(static_cast<float>(options_.windowWidth),
+                                              static_cast<float>(options_.windowHeight));
+        Application::setDeviceLanguageCode(options_.lang);
+    }
+
+    void tearDown() {
+        gust::Director::getInstance()->reset();
+        gust::Log::removeSink(logSink_);
+        gust::EventLog::removeSink(eventSink_);
+    }
+
+    // Design points (y up) to window pixels (y down), so the engine's own conversion runs.
+    gust::TouchPoint toWindow(const ScriptEvent& e) const {
+        const gust::Size& design = gust::Director::getInstance()->getWinSize();
+        float sx = options_.windowWidth / design.width, sy = options_.windowHeight / design.height;
+        return {e.id, e.x * sx, options_.windowHeight - e.y * sy};
+    }
+
+    void feed(const ScriptEvent& e) {
+        using gust::TouchPhase;
+        gust::Json input = {{"kind", eventKindName(e.kind)}};
+        auto* touches = gust::Director::getInstance()->getTouchDispatcher();
+        switch (e.kind) {
+            case EventKind::Down:
+            case EventKind::Move:
+            case EventKind::Up: {
+                input["x"] = std::round(e.x * 100) / 100;
+                input["y"] = std::round(e.y * 100) / 100;
+                input["id"] = e.id;
+                emit("input", input);
+                TouchPhase phase = e.kind == EventKind::Down ? TouchPhase::Began
+                                   : e.kind == EventKind::Move ? TouchPhase::Moved
+                                                               : TouchPhase::Ended;
+                touches->handleTouches(phase, {toWindow(e)});
+                break;
+            }
+            case EventKind::Back:
+                emit("input", input);
+                touches->handleBackKey();
+                break;
+            case EventKind::Background:
+                emit("input", input);
+                app_->enterBackground();
+                break;
+            case EventKind::Foreground:
+                emit("input", input);
+                app_->enterForeground();
+                break;
+            case EventKind::Surface:
+                emit("input", input);
+                app_->surfaceRecreated();
+                break;
+            case EventKind::Java:
+                input["name"] = e.name;
+                input["arg"] = e.arg;
+                emit("input", input);
+                if (!app_->javaCallback(e.name, e.arg))
+                    gust::log("breezle-headless: no native callback named %s", e.name.c_str());
+                break;
+            case EventKind::Shot:
+                input["name"] = e.name;
+                emit("input", input);
+                shot(e.name);
+                break;
+            case EventKind::Quit:
+                break;
+        }
+    }
+
+    void shot(const std::string& name) {
+        if (options_.shots.empty()) return;
+#ifdef HEADLESS_HAS_RENDER
+        gust::FileUtils::createDirectories(options_.shots);
+        gust::Image frame(options_.windowWidth, options_.windowHeight);
+        gust::Director::getInstance()->render(frame);
+        std::string path = options_.shots + "/" + name + ".png";
+        std::string error;
+        if (!frame.savePng(path, false, &error))
+            gust::log("breezle-headless: cannot save %s: %s", path.c_str(), error.c_str());
+#else
+        gust::log("breezle-headless: this build cannot draw; shot %s skipped", name.c_str());
+#endif
+    }
+
+    HostOptions options_;
+    EventLogFile log_;
+    std::unique_ptr<host::HostApp> app_;
+    double now_ = 0;
+    int eventSink_ = 0, logSink_ = 0;
+};
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
+    exitCode = 2;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            usage();
+            exitCode = 0;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "breezle-headless: %s needs a value\n", a.c_str());
+            usage();
+            return false;
+        }
+        std::string v = argv[++i];
+        char* end = nullptr;
+        if (a == "--assets") o.assets = v;
+        else if (a == "--data") o.data = v;
+        else if (a == "--script") o.script = v;
+        else if (a == "--log") o.log = v;
+        else if (a == "--shots") o.shots = v;
+        else if (a == "--lang") o.lang = v;
+        else if (a == "--analytics-url") o.analyticsUrl = v;
+        else if (a == "--seed") {
+            unsigned long s = std::strtoul(v.c_str(), &end, 10);
+            if (*end || v.empty() || v[0] == '-') {
+                std::fprintf(stderr, "breezle-headless: --seed takes a whole number\n");
+                return false;
+            }
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--window") {
+            if (!parseWindow(v, o.windowWidth, o.windowHeight)) {
+                std::fprintf(stderr, "breezle-headless: --window takes WIDTHxHEIGHT (16 to 8192)\n");
+                return false;
+            }
+        } else if (a == "--until") {
+            o.until = std::strtod(v.c_str(), &end);
+            if (*end || v.empty() || !std::isfinite(o.until) || o.until < 0) {
+                std::fprintf(stderr, "breezle-headless: --until takes seconds\n");
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "breezle-headless: unknown option %s\n", a.c_str());
+            usage();
+            return false;
+        }
+    }
+    if (o.assets.empty() || o.data.empty()) {
+        std::fprintf(stderr, "breezle-headless: --assets and --data are required\n");
+        usage();
+        return false;
+    }
+    return true;
+}
+
+int runHeadless(const HostOptions& options) {
+    Script script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "breezle-headless: cannot read script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ScriptError error;
+        auto parsed = parseScript(text.str(), &error);
+        if (!parsed) {
+            std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), error.line, error.message.c_str());
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
+    Session session(options);
+    return session.run(script);
+}
+
+}  // namespace headless

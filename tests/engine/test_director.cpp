@@ -1,0 +1,186 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "core/NotificationCenter.h"
+#include "core/TouchDispatcher.h"
+#include "core/Transition.h"
+
+namespace gust::test {
+namespace {
+
+std::vector<std::string> heard;
+
+class Listener : public Layer {
+public:
+    static Listener* make(const std::string& name, bool touch = true, bool keypad = false) {
+        auto* l = createAutoreleased<Listener>();
+        l->setName(name);
+        l->setTouchEnabled(touch);
+        l->setKeypadEnabled(keypad);
+        return l;
+    }
+    void ccTouchesBegan(const TouchSet& t) override { note("began", t); }
+    void ccTouchesMoved(const TouchSet& t) override { note("moved", t); }
+    void ccTouchesEnded(const TouchSet& t) override { note("ended", t); }
+    void keyBackClicked() override { heard.push_back(getName() + " back"); }
+    Vec2 last;
+
+private:
+    void note(const char* what, const TouchSet& t) {
+        heard.push_back(getName() + " " + what + " " + std::to_string(t.size()));
+        last = t.front()->location;
+    }
+};
+
+// Claims touches that begin inside its box, like a menu item.
+class Claimer : public Node, public TouchClaimer {
+public:
+    static Claimer* make(const Rect& box) {
+        auto* c = createAutoreleased<Claimer>();
+        c->box_ = box;
+        return c;
+    }
+    bool claimTouchBegan(Touch* t) override {
+        bool mine = box_.containsPoint(t->location);
+        if (mine) heard.push_back("claimer began");
+        return mine;
+    }
+    void claimedTouchEnded(Touch*) override { heard.push_back("claimer ended"); }
+
+private:
+    Rect box_;
+};
+
+class DirectorTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        heard.clear();
+    }
+    TouchDispatcher& touches() { return *Director::getInstance()->getTouchDispatcher(); }
+    void touch(TouchPhase p, float x, float y, int id = 0) { touches().handleTouches(p, {{id, x, y}}); }
+};
+
+TEST_F(DirectorTest, WindowPixelsBecomeDesignPointsWithYUp) {
+    Director::getInstance()->setFrameSize(1280, 720);
+    auto* l = Listener::make("l");
+    scene->addChild(l);
+    touch(TouchPhase::Began, 640, 0);  // top centre of the window
+    EXPECT_NEAR(l->last.x, 512, 1e-3);
+    EXPECT_NEAR(l->last.y, 768, 1e-3);
+    touch(TouchPhase::Ended, 1280, 720);
+    EXPECT_NEAR(l->last.x, 1024, 1e-3);
+    EXPECT_NEAR(l->last.y, 0, 1e-3);
+}
+
+TEST_F(DirectorTest, ClaimersFirstThenLayersFrontToBack) {
+    auto* back = Listener::make("back");
+    auto* front = Listener::make("front");
+    auto* off = Listener::make("off", false);
+    scene->addChild(back, 1);
+    scene->addChild(front, 2);
+    scene->addChild(off, 3);
+    back->addChild(Claimer::make({0, 0, 100, 100}));
+
+    touch(TouchPhase::Began, 50, 718);  // design (50, 50): on the claimer
+    touch(TouchPhase::Ended, 50, 718);
+    touch(TouchPhase::Began, 500, 400);
+    touch(TouchPhase::Moved, 510, 400);
+    EXPECT_EQ(heard, (std::vector<std::string>{"claimer began", "claimer ended", "front began 1",
+                                               "back began 1", "front moved 1", "back moved 1"}));
+}
+
+TEST_F(DirectorTest, InvisibleClaimersAndUnknownFingersAreIgnored) {
+    auto* l = Listener::make("l");
+    scene->addChild(l);
+    auto* c = Claimer::make({0, 0, 1024, 768});
+    c->setVisible(false);
+    l->addChild(c);
+    touch(TouchPhase::Moved, 10, 10, 7);  // never went down
+    touch(TouchPhase::Began, 10, 10, 1);
+    touch(TouchPhase::Began, 10, 10, 1);  // the same finger cannot go down twice
+    EXPECT_EQ(heard, (std::vector<std::string>{"l began 1"}));
+}
+
+TEST_F(DirectorTest, BackKeyGoesToLayersThatAskedForIt) {
+    scene->addChild(Listener::make("a", true, true));
+    scene->addChild(Listener::make("b", true, false));
+    touches().handleBackKey();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a back"}));
+}
+
+Scene* sceneWith(Layer* layer) {
+    Scene* s = Scene::create();
+    s->addChild(layer);
+    return s;
+}
+
+TEST_F(DirectorTest, RoundFadeRunsBothScenesBlocksInputAndReleasesTheOldOne) {
+    auto* oldLayer = Listener::make("old", true, true);
+    scene->addChild(oldLayer);
+    oldLayer->retain();  // to watch it die
+
+    int oldTicks = 0, newTicks = 0;
+    oldLayer->schedule([&](float) { ++oldTicks; }, "tick");
+    auto* newLayer = Listener::make("new", true, true);
+    newLayer->schedule([&](float) { ++newTicks; }, "tick");
+    Scene* next = sceneWith(newLayer);
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, next));
+    frames(1);
+    EXPECT_TRUE(Director::getInstance()->isInTransition());
+
+    frames(30);
+    touch(TouchPhase::Began, 500, 400);
+    touches().handleBackKey();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_GT(oldTicks, 25);
+    EXPECT_GT(newTicks, 25);
+
+    frames(30);
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    EXPECT_FALSE(oldLayer->isRunning());
+    EXPECT_EQ(oldLayer->getReferenceCount(), 1u);  // only our own reference is left
+    int before = oldTicks;
+    frames(10);
+    EXPECT_EQ(oldTicks, before);
+    touches().handleBackKey();
+    EXPECT_EQ(heard, (std::vector<std::string>{"new back"}));
+    oldLayer->release();
+}
+
+TEST_F(DirectorTest, AChangeAskedForDuringAFadeEndsTheFadeFirst) {
+    Scene* a = sceneWith(Listener::make("a"));
+    a->retain();
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, a));
+    frames(10);
+    Scene* b = sceneWith(Listener::make("b"));
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, b));
+    frames(61);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), b);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    a->release();
+}
+
+TEST_F(DirectorTest, StoppedLoopFreezesTimeAndNotificationsArrive) {
+    Node* n = addNode();
+    n->runAction(MoveBy::create(1, {60, 0}));
+    Director::getInstance()->stopAnimation();
+    frames(30);
+    EXPECT_EQ(n->getPositionX(), 0);
+    Director::getInstance()->startAnimation();
+    frames(30);
+    EXPECT_NEAR(n->getPositionX(), 30, 1e-3);
+
+    int got = 0;
+    NotificationCenter::getInstance()->addObserver(this, "event_come_to_foreground", [&](Ref*) { ++got; });
+    NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+    NotificationCenter::getInstance()->removeAllObservers(this);
+    NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+    EXPECT_EQ(got, 1);
+}
+
+}  // namespace
+}  // namespace gust::test

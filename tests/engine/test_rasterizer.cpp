@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Random.h"
+#include "render/Rasterizer.h"
+
+using namespace gust;
+using BF = BlendFactor;
+
+namespace {
+
+Image filled(int w, int h, Color4B c) {
+    Image img(w, h);
+    img.fill(c);
+    return img;
+}
+
+std::vector<Vec2> rectPoints(float x0, float y0, float x1, float y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// Draws an image with a given transform into `surface`.
+void drawImage(Rasterizer& r, const Image& img, const AffineTransform& t, bool smooth,
+               Color4B tint = {255, 255, 255, 255}) {
+    ImageDraw d;
+    d.image = &img;
+    d.source = {0, 0, img.width(), img.height()};
+    d.smooth = smooth;
+    d.tint = tint;
+    d.toSurface = t;
+    r.drawImage(d);
+}
+
+// Two texels: opaque red, opaque blue.
+Image redBlue() {
+    Image tex(2, 1);
+    tex.setPixel(0, 0, {255, 0, 0, 255});
+    tex.setPixel(1, 0, {0, 0, 255, 255});
+    return tex;
+}
+
+int countNonZero(const Image& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y).r != 0;
+    return n;
+}
+
+}  // namespace
+
+// Source (200, 100, 50, 128) over destination (40, 80, 120, 200); each term rounded.
+TEST(Rasterizer, EveryBlendFactorPairMatchesHandComputedBytes) {
+    struct Case {
+        BF src, dst;
+        Color4B want;
+    } cases[] = {
+        {BF::SrcAlpha, BF::OneMinusSrcAlpha, {120, 90, 85, 164}},
+        {BF::One, BF::Zero, {200, 100, 50, 128}},
+        {BF::Zero, BF::One, {40, 80, 120, 200}},
+        {BF::DstAlpha, BF::Zero, {157, 78, 39, 100}},
+        {BF::Zero, BF::OneMinusSrcAlpha, {20, 40, 60, 100}},
+        {BF::One, BF::One, {240, 180, 170, 255}},
+        {BF::OneMinusDstAlpha, BF::DstAlpha, {74, 85, 105, 185}},
+        {BF::SrcAlpha, BF::One, {140, 130, 145, 255}},
+        {BF::OneMinusSrcAlpha, BF::SrcAlpha, {120, 90, 85, 164}},
+        {BF::DstAlpha, BF::OneMinusDstAlpha, {166, 95, 65, 143}},
+    };
+    Image tex = filled(1, 1, {200, 100, 50, 128});
+    for (bool simd : {false, true}) {
+        Rasterizer::setSimdEnabled(simd);
+        for (auto& c : cases) {
+            for (bool textured : {false, true}) {
+                Image surface = filled(6, 2, {40, 80, 120, 200});
+                Rasterizer r(&surface);
+                r.setBlendFunc({c.src, c.dst});
+                if (textured)
+                    drawImage(r, tex, AffineTransform::scaling(6, 2), false);
+                else
+                    r.fillPolygon(rectPoints(0, 0, 6, 2), {200, 100, 50, 128});
+                for (int x = 0; x < 6; ++x)
+                    EXPECT_EQ(surface.pixel(x, 1), c.want)
+                        << int(c.src) << "," << int(c.dst) << " simd " << simd << " tex "
+                        << textured;
+            }
+        }
+    }
+    Rasterizer::setSimdEnabled(true);
+}
+
+TEST(Rasterizer, ColourMaskKeepsMaskedChannels) {
+    Image surface = filled(4, 1, {40, 80, 120, 200});
+    Rasterizer r(&surface);
+    // The brush stamp: alpha only, (0, 1 - As): alpha becomes 200 * (1 - 128/255) = 100.
+    r.setBlendFunc({BF::Zero, BF::OneMinusSrcAlpha});
+    r.setColorMask(ColorMask::alphaOnly());
+    r.fillPolygon(rectPoints(0, 0, 2, 1), {255, 255, 255, 128});
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{40, 80, 120, 100}));
+    EXPECT_EQ(surface.pixel(2, 0), (Color4B{40, 80, 120, 200}));
+    // Red only.
+    r.setColorMask({true, false, false, false});
+    r.setBlendFunc(BlendFunc::DISABLE);
+    r.fillPolygon(rectPoints(0, 0, 4, 1), {1, 2, 3, 4});
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{1, 80, 120, 200}));
+    // Clears honour the mask too.
+    r.setColorMask(ColorMask::alphaOnly());
+    r.clear({9, 9, 9, 9});
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{1, 80, 120, 9}));
+}
+
+TEST(Rasterizer, ScissorLimitsEveryDrawAndClear) {
+    Image surface(5, 5);
+    Rasterizer r(&surface);
+    r.setScissor(IntRect{1, 1, 2, 3});
+    r.clear({255, 0, 0, 255});
+    r.fillCapsule({2.5f, 2.5f}, {2.5f, 2.5f}, 10, {0, 255, 0, 255});
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            bool inside = x >= 1 && x < 3 && y >= 1 && y < 4;
+            EXPECT_EQ(surface.pixel(x, y).g, inside ? 255 : 0) << x << "," << y;
+        }
+}
+
+TEST(Rasterizer, AliasedSamplingPicksWholeTexels) {
+    Image tex = redBlue();
+    Image surface(4, 1);
+    Rasterizer r(&surface);
+    drawImage(r, tex, AffineTransform::scaling(2, 1), false);
+    EXPECT_EQ(surface.pixel(1, 0), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(surface.pixel(2, 0), (Color4B{0, 0, 255, 255}));
+}
+
+// Two texels stretched to four pixels: centres at u = 0.25, 0.75, 1.25, 1.75 texels.
+TEST(Rasterizer, BilinearSamplingBlendsNeighboursAndClampsAtEdges) {
+    Image tex = redBlue();
+    Image surface(4, 1);
+    Rasterizer r(&surface);
+    drawImage(r, tex, AffineTransform::scaling(2, 1), true);
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{255, 0, 0, 255}));   // clamped to the edge texel
+    EXPECT_EQ(surface.pixel(1, 0), (Color4B{191, 0, 64, 255}));  // 3/4 red, 1/4 blue
+    EXPECT_EQ(surface.pixel(2, 0), (Color4B{64, 0, 191, 255}));
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{0, 0, 255, 255}));
+}
+
+// Red next to transparent black over white: filtering premultiplied colour keeps the edge red
+// instead of darkening it.
+TEST(Rasterizer, BilinearEdgesDoNotBleedTransparentBlack) {
+    Image tex(2, 1);
+    tex.setPixel(0, 0, {255, 0, 0, 255});
+    Image surface = filled(4, 1, {255, 255, 255, 255});
+    Rasterizer r(&surface);
+    drawImage(r, tex, AffineTransform::scaling(2, 1), true);
+    // pm = (191, 0, 0, 191); 191 + 255 * 64/255 = 255; alpha 191^2/255 + 64 = 207.
+    EXPECT_EQ(surface.pixel(1, 0), (Color4B{255, 64, 64, 207}));
+}
+
+TEST(Rasterizer, TintAndOpacityMultiplyTheSource) {
+    Image tex = filled(1, 1, {200, 100, 255, 255});
+    Image surface(1, 1);
+    Rasterizer r(&surface);
+    r.setBlendFunc(BlendFunc::DISABLE);
+    drawImage(r, tex, AffineTransform::identity(), false, {255, 128, 0, 51});
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{200, 50, 0, 51}));
+}
+
+// Skew (u, v) -> (u + v, v) of a 4 x 2 picture: row 0 covers x 0..3, row 1 x 1..4, and the
+// pixel centre (x + .5, y + .5) reads texel (x - y, y).
+TEST(Rasterizer, SkewedQuadCoversTheRightPixels) {
+    Image tex(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) tex.setPixel(x, y, {uint8_t(10 + x), uint8_t(20 + y), 0, 255});
+    Image surface(6, 2);
+    Rasterizer r(&surface);
+    drawImage(r, tex, {1, 0, 1, 1, 0, 0}, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x) {
+            bool covered = x - y >= 0 && x - y < 4;
+            Color4B want =
+                covered ? Color4B{uint8_t(10 + x - y), uint8_t(20 + y), 0, 255} : Color4B{};
+            EXPECT_EQ(surface.pixel(x, y), want) << x << "," << y;
+        }
+}
+
+// A quarter turn of a 2 x 3 picture about the origin, then moved right by 3: texel (u, v)
+// lands on pixel (2 - v, u).
+TEST(Rasterizer, RotatedQuadMovesEveryTexel) {
+    Image tex(2, 3);
+    for (int v = 0; v < 3; ++v)
+        for (int u = 0; u < 2; ++u) tex.setPixel(u, v, {uint8_t(u * 3 + v + 1), 0, 0, 255});
+    Image surface(3, 2);
+    Rasterizer r(&surface);
+    drawImage(r, tex, {0, 1, -1, 0, 3, 0}, false);
+    for (int v = 0; v < 3; ++v)
+        for (int u = 0; u < 2; ++u) EXPECT_EQ(surface.pixel(2 - v, u).r, u * 3 + v + 1);
+}
+
+// Quads sharing an edge, added with (1, 1) at 1 per cover: no pixel is covered twice and the
+// union is exactly the coverage of the whole shape.
+TEST(Rasterizer, SharedEdgesNeitherGapNorDoubleCover) {
+    Random rng;
+    rng.seed(7);
+    auto frand = [&](float lo, float hi) {
+        return lo + (hi - lo) * float(rng.next() % 10000) / 10000.f;
+    };
+    for (int trial = 0; trial < 50; ++trial) {
+        Vec2 a{frand(0, 8), frand(0, 8)}, b{frand(24, 32), frand(0, 8)};
+        Vec2 c{frand(24, 32), frand(24, 32)}, d{frand(0, 8), frand(24, 32)};
+        Vec2 m1 = Vec2::lerp(a, b, frand(0.2f, 0.8f)), m2 = Vec2::lerp(d, c, frand(0.2f, 0.8f));
+        Image pair(32, 32), whole(32, 32);
+        Rasterizer rp(&pair), rw(&whole);
+        rp.setBlendFunc({BF::One, BF::One});
+        rw.setBlendFunc({BF::One, BF::One});
+        std::vector<Vec2> left{a, m1, m2, d}, right{m1, b, c, m2}, all{a, m1, b, c, m2, d};
+        rp.fillPolygon(left, {1, 0, 0, 0});
+        rp.fillPolygon(right, {1, 0, 0, 0});
+        rw.fillPolygon(all, {1, 0, 0, 0});
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(pair.pixel(x, y).r, whole.pixel(x, y).r) << trial << " " << x << "," << y;
+    }
+    // Two rotated pictures side by side: their quads meet along a slanted edge.
+    Image tex = filled(10, 10, {1, 0, 0, 255});
+    Image surface(40, 40);
+    Rasterizer r(&surface);
+    r.setBlendFunc({BF::One, BF::One});
+    float ang = 0.4f, cs = std::cos(ang), sn = std::sin(ang);
+    AffineTransform rot{cs * 1.7f, sn * 1.7f, -sn * 1.7f, cs * 1.7f, 12.3f, 3.1f};
+    drawImage(r, tex, rot, true);
+    drawImage(r, tex, rot * AffineTransform::translation(10, 0), true);
+    int doubled = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) doubled += surface.pixel(x, y).r > 1;
+    EXPECT_EQ(doubled, 0);
+    EXPECT_NEAR(countNonZero(surface), 2 * 17 * 17, 20);
+}
+
+TEST(Rasterizer, DotsAndSegmentsCoverPixelCentresWithinTheRadius) {
+    Image surface(9, 9);
+    Rasterizer r(&surface);
+    r.fillCapsule({4.5f, 4.5f}, {4.5f, 4.5f}, 2.0f, {255, 0, 0, 255});
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            float dx = x - 4.f, dy = y - 4.f;
+            EXPECT_EQ(surface.pixel(x, y).r, dx * dx + dy * dy < 4 ? 255 : 0) << x << "," << y;
+        }
+    Image line(12, 5);
+    Rasterizer rl(&line);
+    rl.fillCapsule({2, 2.5f}, {10, 2.5f}, 1.0f, {0, 255, 0, 255});
+    EXPECT_EQ(line.pixel(5, 2).g, 255);
+    EXPECT_EQ(line.pixel(5, 1).g, 0);  // centre 1 away: on the edge, outside
+    EXPECT_EQ(line.pixel(10, 2).g, 255);
+    EXPECT_EQ(line.pixel(11, 2).g, 0);
+}
+
+TEST(Rasterizer, DegenerateAndFarAwayInputDrawsNothingAndDoesNotCrash) {
+    Image surface(4, 4);
+    Rasterizer r(&surface);
+    Image tex = filled(2, 2, {255, 255, 255, 255});
+    drawImage(r, tex, AffineTransform::scaling(0, 3), true);
+    drawImage(r, tex, AffineTransform::translation(10000, 10000), true);
+    drawImage(r, tex, AffineTransform::scaling(1e9f, 1e9f), true);
+    r.fillPolygon(std::vector<Vec2>{{0, 0}, {NAN, 1}, {3, 3}}, {255, 0, 0, 255});
+    r.fillCapsule({1, 1}, {2, 2}, -1, {255, 0, 0, 255});
+    Rasterizer none(nullptr);
+    none.fillPolygon(rectPoints(0, 0, 1, 1), {255, 0, 0, 255});
+    int lit = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) lit += surface.pixel(x, y).a != 0;
+    EXPECT_EQ(lit, 16);  // only the huge picture, which covers everything
+}
+
+// Random draws of every kind: the SSE2 kernels give the scalar kernels' bytes, and the same
+// calls always give the same bytes.
+TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
+    Image tex(23, 17);
+    Random texRng;
+    texRng.seed(3);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x) {
+            uint32_t v = texRng.next();
+            uint8_t a = (v >> 24) % 3 == 0 ? 0 : (v >> 24) % 3 == 1 ? 255 : uint8_t(v >> 24);
+            tex.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), a});
+        }
+    auto render = [&](bool simd) {
+        Rasterizer::setSimdEnabled(simd);
+        Image surface = filled(64, 48, {30, 60, 90, 180});
+        Rasterizer r(&surface);
+        Random rng;
+        rng.seed(11);
+        for (int i = 0; i < 300; ++i) {
+            uint32_t k = rng.next();
+            r.setBlendFunc({BF(k % 6), BF((k / 6) % 6)});
+            r.setColorMask({(k & 64) != 0 || (k & 512) != 0, (k & 128) != 0 || (k & 512) != 0, true,
+                            (k & 256) != 0 || (k & 512) != 0});
+            float ang = float(rng.next() % 360) * 0.01745f,
+                  s = 0.3f + float(rng.next() % 300) / 100.f;
+            AffineTransform t{std::cos(ang) * s, std::sin(ang) * s,      -std::sin(ang) * s,
+                              std::cos(ang) * s, float(rng.next() % 64), float(rng.next() % 48)};
+            Color4B tint{uint8_t(rng.next()), uint8_t(rng.next()), uint8_t(rng.next()),
+                         uint8_t(rng.next())};
+            if (k % 5 == 0) tint = {255, 255, 255, 255};
+            if (k % 7 == 0)
+                t = AffineTransform::translation(float(rng.next() % 50), float(rng.next() % 40));
+            drawImage(r, tex, t, (k & 1024) != 0, tint);
+            if (k % 3 == 0)
+                r.fillCapsule({float(rng.next() % 64), float(rng.next() % 48)},
+                              {float(rng.next() % 64), float(rng.next() % 48)}, 3.5f, tint);
+        }
+        return surface;
+    };
+    Image scalar = render(false), simd = render(true), again = render(true);
+    EXPECT_TRUE(scalar == simd);
+    EXPECT_TRUE(simd == again);
+    Rasterizer::setSimdEnabled(true);
+}
