@@ -123,8 +123,7 @@ std::string textOf(const pugi::xml_node& node) {
 }
 
 Value badContent(const pugi::xml_node& node, std::string_view text) {
-    return Value::error("<" + std::string(node.name()) + "> holds \"" + std::string(text) +
-                        "\"");
+    return Value::error("<" + std::string(node.name()) + "> holds \"" + std::string(text) + "\"");
 }
 
 // <integer> and <real>: the whole text, spaces around it aside, must be the number.
@@ -174,8 +173,8 @@ Value readArray(const pugi::xml_node& node, int depth) {
     for (auto child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         Value v = readElement(child, depth + 1);
-        if (v.isError()) return Value::error("item " + std::to_string(items.size()) + ": " +
-                                             v.errorMessage());
+        if (v.isError())
+            return Value::error("item " + std::to_string(items.size()) + ": " + v.errorMessage());
         items.push_back(std::move(v));
     }
     return Value::array(std::move(items));
@@ -191,7 +190,8 @@ Value readDict(const pugi::xml_node& node, int depth) {
     };
     for (child = nextElement(child); child; child = nextElement(child.next_sibling())) {
         if (std::string_view(child.name()) != "key")
-            return Value::error("<dict> holds <" + std::string(child.name()) + "> where a <key> belongs");
+            return Value::error("<dict> holds <" + std::string(child.name()) +
+                                "> where a <key> belongs");
         std::string key = textOf(child);
         child = nextElement(child.next_sibling());
         if (!child) return Value::error("key \"" + key + "\" has no value");

@@ -47,7 +47,11 @@ bool failed(JNIEnv* env, const void* result) {
 // Decodes the code point at s[i]; its length in bytes, or 0 when the bytes there are not UTF-8.
 size_t decodeUtf8(const std::string& s, size_t i, char32_t& cp) {
     auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    size_t len = b < 0x80             ? 1
+                 : (b & 0xE0) == 0xC0 ? 2
+                 : (b & 0xF0) == 0xE0 ? 3
+                 : (b & 0xF8) == 0xF0 ? 4
+                                      : 0;
     if (len == 0 || i + len > s.size()) return 0;
     static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
@@ -94,16 +98,36 @@ jstring newJavaString(JNIEnv* env, const std::string& s) {
 // Calls the method with the return type the signature names; the result is dropped.
 void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jvalue* args) {
     switch (ret) {
-        case 'V': env->CallStaticVoidMethodA(cls, id, args); break;
-        case 'Z': env->CallStaticBooleanMethodA(cls, id, args); break;
-        case 'B': env->CallStaticByteMethodA(cls, id, args); break;
-        case 'C': env->CallStaticCharMethodA(cls, id, args); break;
-        case 'S': env->CallStaticShortMethodA(cls, id, args); break;
-        case 'I': env->CallStaticIntMethodA(cls, id, args); break;
-        case 'J': env->CallStaticLongMethodA(cls, id, args); break;
-        case 'F': env->CallStaticFloatMethodA(cls, id, args); break;
-        case 'D': env->CallStaticDoubleMethodA(cls, id, args); break;
-        default: env->CallStaticObjectMethodA(cls, id, args); break;  // 'L' and '[' 
+        case 'V':
+            env->CallStaticVoidMethodA(cls, id, args);
+            break;
+        case 'Z':
+            env->CallStaticBooleanMethodA(cls, id, args);
+            break;
+        case 'B':
+            env->CallStaticByteMethodA(cls, id, args);
+            break;
+        case 'C':
+            env->CallStaticCharMethodA(cls, id, args);
+            break;
+        case 'S':
+            env->CallStaticShortMethodA(cls, id, args);
+            break;
+        case 'I':
+            env->CallStaticIntMethodA(cls, id, args);
+            break;
+        case 'J':
+            env->CallStaticLongMethodA(cls, id, args);
+            break;
+        case 'F':
+            env->CallStaticFloatMethodA(cls, id, args);
+            break;
+        case 'D':
+            env->CallStaticDoubleMethodA(cls, id, args);
+            break;
+        default:
+            env->CallStaticObjectMethodA(cls, id, args);
+            break;  // 'L' and '['
     }
 }
 
@@ -118,7 +142,9 @@ std::string fromJavaString(JNIEnv* env, jstring s) {
 
 }  // namespace
 
-void JniBridge::install(JavaVM* vm) { JavaBridge::setShared(std::make_unique<JniBridge>(vm)); }
+void JniBridge::install(JavaVM* vm) {
+    JavaBridge::setShared(std::make_unique<JniBridge>(vm));
+}
 
 JNIEnv* JniBridge::env() {
     if (!vm_) return nullptr;
@@ -153,7 +179,8 @@ bool JniBridge::invokeStatic(const JavaCall& call) {
     }
     auto sig = parseJniSignature(call.signature);
     callByReturnType(e, cls, id, sig ? sig->returnType[0] : 'V', args.data());
-    if (clearException(e)) log("JniBridge: %s.%s threw", call.classPath.c_str(), call.method.c_str());
+    if (clearException(e))
+        log("JniBridge: %s.%s threw", call.classPath.c_str(), call.method.c_str());
     return true;
 }
 
