@@ -40,7 +40,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listen_, 16) != 0)
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            ::listen(listen_, 16) != 0)
             return;
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
@@ -97,9 +98,12 @@ private:
             while (!stop_) std::this_thread::sleep_for(5ms);
         } else if (request) {
             int code = path == "/missing" ? 404 : 200;
-            std::string body = path == "/ok" ? "hello" : path == "/big" ? bigBody()
-                             : path == "/echo" ? *request : "not here";
-            std::string head = "HTTP/1.1 " + std::to_string(code) + (code == 200 ? " OK" : " Not Found") +
+            std::string body = path == "/ok"     ? "hello"
+                               : path == "/big"  ? bigBody()
+                               : path == "/echo" ? *request
+                                                 : "not here";
+            std::string head = "HTTP/1.1 " + std::to_string(code) +
+                               (code == 200 ? " OK" : " Not Found") +
                                "\r\nContent-Length: " + std::to_string(body.size()) +
                                "\r\nConnection: close\r\n\r\n";
             sendAll(fd, head + body);
@@ -143,9 +147,13 @@ void send(HttpClient& client, const std::string& url, Outcome& out, Target* targ
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(target, [&out](HttpClient* c, HttpResponse* r) {
-        out = {true, r->getResponseCode(),
+        out = {true,
+               r->getResponseCode(),
                std::string(r->getResponseData().begin(), r->getResponseData().end()),
-               r->getErrorBuffer(), r->isSucceed(), c, std::this_thread::get_id()};
+               r->getErrorBuffer(),
+               r->isSucceed(),
+               c,
+               std::this_thread::get_id()};
     });
     client.send(request);
     request->release();
@@ -253,8 +261,8 @@ TEST(HttpClient, NoAnswerIsAFailureWithErrorText) {
         EXPECT_EQ(out.code, 0);
         EXPECT_NE(out.error, "");
         EXPECT_EQ(out.body, "");
-        EXPECT_EQ(rec.dumped().back(),
-                  R"({"ev":"http-done","tag":")" + std::string(c.name) + R"(","status":0,"failed":true})");
+        EXPECT_EQ(rec.dumped().back(), R"({"ev":"http-done","tag":")" + std::string(c.name) +
+                                           R"(","status":0,"failed":true})");
     }
 }
 
