@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #if __has_include("render/Image.h")
@@ -96,6 +97,7 @@ public:
         emit("end", {{"frames", frame}, {"wall_ms", wall}});
         app_->shutdown();
         app_.reset();
+        gust::HttpClient::shared().shutdown();
         tearDown();
         return 0;
     }
