@@ -40,7 +40,8 @@ void touches(gust::TouchPhase phase, std::vector<gust::TouchPoint> points) {
 std::vector<gust::TouchPoint> pointsOf(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
     std::vector<gust::TouchPoint> points;
     if (!ids || !xs || !ys) return points;
-    jsize n = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+    jsize n =
+        std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
     std::vector<jint> id(n);
     std::vector<jfloat> x(n), y(n);
     env->GetIntArrayRegion(ids, 0, n, id.data());
@@ -55,8 +56,8 @@ std::vector<gust::TouchPoint> pointsOf(JNIEnv* env, jintArray ids, jfloatArray x
 extern "C" {
 
 JNIEXPORT void JNICALL Java_org_gust_engine_GustActivity_nativeSetPaths(JNIEnv* env, jclass,
-                                                                       jstring assets,
-                                                                       jstring writable) {
+                                                                        jstring assets,
+                                                                        jstring writable) {
     gust::FileUtils::shared().setSearchPaths({fromJava(env, assets)});
     std::string dir = fromJava(env, writable);
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -75,38 +76,39 @@ JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeRender(JNIEnv*, j
 }
 
 JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeOnSurfaceChanged(JNIEnv*, jclass,
-                                                                               jint width,
-                                                                               jint height) {
+                                                                                jint width,
+                                                                                jint height) {
     gust::Director::getInstance()->setFrameSize(float(width), float(height));
 }
 
-JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
-                                                                           jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeTouchesBegin(JNIEnv*, jclass,
+                                                                            jint id, jfloat x,
+                                                                            jfloat y) {
     touches(gust::TouchPhase::Began, {{id, x, y}});
 }
 
 JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
-                                                                         jfloat x, jfloat y) {
+                                                                          jfloat x, jfloat y) {
     touches(gust::TouchPhase::Ended, {{id, x, y}});
 }
 
 JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeTouchesMove(JNIEnv* env, jclass,
-                                                                          jintArray ids,
-                                                                          jfloatArray xs,
-                                                                          jfloatArray ys) {
+                                                                           jintArray ids,
+                                                                           jfloatArray xs,
+                                                                           jfloatArray ys) {
     touches(gust::TouchPhase::Moved, pointsOf(env, ids, xs, ys));
 }
 
 JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
-                                                                            jintArray ids,
-                                                                            jfloatArray xs,
-                                                                            jfloatArray ys) {
+                                                                             jintArray ids,
+                                                                             jfloatArray xs,
+                                                                             jfloatArray ys) {
     touches(gust::TouchPhase::Cancelled, pointsOf(env, ids, xs, ys));
 }
 
 // True when the engine took the key (the back key); other keys are the Java part's.
 JNIEXPORT jboolean JNICALL Java_org_gust_engine_GustRenderer_nativeKeyDown(JNIEnv*, jclass,
-                                                                          jint keyCode) {
+                                                                           jint keyCode) {
     if (keyCode != kKeyCodeBack || !AppEntry::application()) return JNI_FALSE;
     gust::Director::getInstance()->getTouchDispatcher()->handleBackKey();
     return JNI_TRUE;

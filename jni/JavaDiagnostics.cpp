@@ -62,7 +62,8 @@ void installJavaDiagnostics(JavaVM* vm) {
     env->DeleteLocalRef(local);
     onNativeLog = findStatic(env, "onNativeLog", "(Ljava/lang/String;)V");
     onNativeEvent = findStatic(env, "onNativeEvent", "(Ljava/lang/String;)V");
-    if (onNativeLog) gust::Log::addSink([](const std::string& line) { forward(onNativeLog, line); });
+    if (onNativeLog)
+        gust::Log::addSink([](const std::string& line) { forward(onNativeLog, line); });
     if (onNativeEvent)
         gust::EventLog::addSink([](const gust::Json& e) {
             forward(onNativeEvent, e.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));

@@ -19,7 +19,7 @@ std::string fromJava(JNIEnv* env, jstring s) {
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_quenda_breezle_NativeBridge_ScaleMyView(JNIEnv* env, jclass,
-                                                                       jstring pixels) {
+                                                                        jstring pixels) {
     NativeCallbacks::ScaleMyView(fromJava(env, pixels));
 }
 

@@ -15,8 +15,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 // Called by the renderer each time the drawing surface is created.
 extern "C" JNIEXPORT void JNICALL Java_org_gust_engine_GustRenderer_nativeInit(JNIEnv*, jclass,
-                                                                              jint width,
-                                                                              jint height) {
+                                                                               jint width,
+                                                                               jint height) {
     if (!AppEntry::application()) jniglue::refreshDeviceLanguage();
     AppEntry::rendererInit(width, height);
 }

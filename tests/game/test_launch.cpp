@@ -58,7 +58,8 @@ TEST_F(LaunchTest, LaunchStepsRunInOrder) {
         if (ev == "java") order.push_back(e["method"].get<std::string>());
         if (ev == "scene") order.push_back("scene " + e["name"].get<std::string>());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"call_multilang", "hideMore", "scene SplashScreen"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"call_multilang", "hideMore", "scene SplashScreen"}));
     ASSERT_EQ(javaCalls("call_multilang").size(), 1u);
     EXPECT_EQ(javaCalls("call_multilang")[0].call.args, std::vector<std::string>{"19"});
 }
