@@ -1,6 +1,7 @@
 #pragma once
 // Kite outlines, glue lines, stick and tape places and the maze walls, in design points
-// (1024 x 768, y up). The game's own tables are the source, so pictures and hit paths agree.
+// (1024 x 768, y up), read from the game's own tables (Classes/KiteTables.h), so the pictures
+// and the paths a finger must follow cannot drift apart.
 #include <vector>
 
 #include "Canvas.h"
@@ -21,7 +22,6 @@ struct Wall {
     P a, b;
 };
 std::vector<Wall> mazeWalls();
-bool fromGameTables();  // false while the outlines are drawn from the corner table only
 
 // Design point to pixel on a full-window picture.
 inline P px(P d) { return {d.x, 768.0 - d.y}; }

@@ -486,9 +486,10 @@ void build(Builder& add) {
     add("setting_retry.png", 100, 100, "retry (round arrow)", [](Canvas& cv) { roundButton(cv, mid(cv), 47, kGreen, Symbol::Retry); });
 
     // ---------- hints ----------
-    add("Common_Indication_Hand.png", 130, 130, "pointing hand (fingertip up-left)", [](Canvas& cv) { hand(cv, {78, 80}, 1.0, false); });
-    add("RoundBlinkHand.png", 130, 130, "tapping hand with ripples", [](Canvas& cv) { hand(cv, {78, 80}, 1.0, true); });
-    add("BlinkHand.png", 130, 130, "hand ready to tap", [](Canvas& cv) { hand(cv, {78, 74}, 1.0, false); });
+    // The fingertip is 38 left of and 40 above the picture's centre, where the hints point.
+    add("Common_Indication_Hand.png", 140, 140, "pointing hand (fingertip up-left)", [](Canvas& cv) { hand(cv, {68, 81}, 1.0, false); });
+    add("RoundBlinkHand.png", 140, 140, "tapping hand with ripples", [](Canvas& cv) { hand(cv, {68, 81}, 1.0, true); });
+    add("BlinkHand.png", 140, 140, "hand ready to tap", [](Canvas& cv) { hand(cv, {68, 76}, 1.0, false); });
     add("Indication2.png", 90, 90, "pulsing target ring", [](Canvas& cv) {
         cv.fill(stroke(arcPoints(mid(cv), 38, 38, 0, 360, 48), 8), rgb(255, 220, 60));
         cv.fill(stroke(arcPoints(mid(cv), 24, 24, 0, 360, 40), 5), rgb(255, 120, 40));
@@ -643,7 +644,7 @@ void build(Builder& add) {
         inked(cv, circle({45, 45}, 38), rgb(255, 250, 220), 3);
         inked(cv, circle({45, 45}, 18), kWood, 3);
     });
-    add("Phase1_CTK_ToolMove_glue.png", 100, 240, "glue tube held (nozzle up)", [glueTube](Canvas& cv) { glueTube(cv, {50, 150}, 1.0, 8); });
+    add("Phase1_CTK_ToolMove_glue.png", 100, 240, "glue tube held (nozzle up)", [glueTube](Canvas& cv) { glueTube(cv, {50, 110}, 1.0, 9); });
     add("Phase1_CTK_STickmove1.png", 30, 420, "stick held by its middle", [](Canvas& cv) {
         inked(cv, roundRect(8, 4, 14, 412, 6), rgb(215, 165, 105), 3, rgb(120, 75, 40));
     });
@@ -707,7 +708,7 @@ void build(Builder& add) {
         add(fmt("level_2_panel_1_%d.png", j), 90, 80, fmt("sticker choice %d", j), [j](Canvas& cv) { stickerArt(cv, j, {45, 40}, 70); });
         add(fmt("level_2_panel_2_%d.png", j), 90, 80, fmt("tail choice %d", j), [j](Canvas& cv) {
             kiteIcon(cv, {45, 18}, 26, 30, paperPattern(1), false);
-            tailArt(cv, j, {45, 32}, 44, 80);
+            tailArt(cv, j, {45, 32}, 44, 50);
         });
         add(fmt("level_2_panel_3_%d.png", j), 90, 80, j == 1 ? "eraser" : fmt("paint colour %d", j), [j](Canvas& cv) { paintBlob(cv, j, {45, 40}, 76); });
         add(fmt("phase_2_use_1_%d.png", j), 160, 160, fmt("sticker %d on the kite", j), [j](Canvas& cv) { stickerArt(cv, j, {80, 80}, 150); });
@@ -872,12 +873,121 @@ void build(Builder& add) {
             [n](Canvas& cv) { helpPicture(cv, n); });
 }
 
+void skeletonParts(Builder& add) {
+    struct Who {
+        const char* name;
+        RGBA shirt, trousers, hair;
+        bool dress;
+    };
+    const Who people[4] = {{"girl", rgb(240, 100, 150), rgb(240, 100, 150), rgb(120, 70, 40), true},
+                           {"boy", rgb(60, 140, 230), rgb(60, 80, 140), rgb(60, 40, 30), false},
+                           {"dada", rgb(80, 170, 100), rgb(90, 80, 70), rgb(40, 30, 30), false},
+                           {"gradma", rgb(160, 100, 190), rgb(160, 100, 190), rgb(210, 210, 215), true}};
+    RGBA skin = rgb(255, 210, 170);
+    for (const Who& w : people) {
+        std::string n = w.name;
+        add("sk_" + n + "_body.png", 120, 160, n + ": body", [w](Canvas& cv) {
+            if (w.dress)
+                inked(cv, Shape{}.add(polygon({{30, 8}, {90, 8}, {114, 154}, {6, 154}})), w.shirt, 4);
+            else
+                inked(cv, roundRect(14, 6, 92, 148, 26), w.shirt, 4);
+        });
+        add("sk_" + n + "_head.png", 120, 130, n + ": head", [w, n, skin](Canvas& cv) {
+            Shape hair = circle({60, 58}, 50);
+            if (n == "girl") hair.add(circle({104, 40}, 18));
+            if (n == "gradma") hair.add(circle({60, 10}, 18));
+            inked(cv, hair, w.hair, 3);
+            inked(cv, circle({60, 70}, 42), skin, 3);
+            cv.fill(roundRect(20, 26, 80, 24, 12), w.hair);
+            if (n == "boy") inked(cv, roundRect(16, 14, 88, 26, 10).add(roundRect(60, 30, 56, 12, 6)), rgb(230, 70, 60), 3);
+            cv.fill(circle({44, 66}, 6), kInk);
+            cv.fill(circle({76, 66}, 6), kInk);
+            cv.fill(circle({34, 84}, 7), rgb(250, 150, 150, 150));
+            cv.fill(circle({86, 84}, 7), rgb(250, 150, 150, 150));
+            if (n == "dada") cv.fill(ellipse({60, 92}, 18, 6), w.hair);
+        });
+        add("sk_" + n + "_arm.png", 30, 150, n + ": arm", [w, skin](Canvas& cv) {
+            inked(cv, roundRect(5, 4, 20, 110, 10), w.shirt, 3);
+            inked(cv, circle({15, 128}, 13), skin, 3);
+        });
+        add("sk_" + n + "_leg.png", 36, 170, n + ": leg", [w, skin](Canvas& cv) {
+            inked(cv, roundRect(7, 4, 22, 140, 10), w.dress ? skin : w.trousers, 3);
+            inked(cv, roundRect(3, 140, 32, 24, 10), rgb(70, 60, 60), 3);
+        });
+    }
+    struct Animal {
+        const char* name;
+        RGBA fur, belly;
+    };
+    const Animal animals[3] = {{"cat", rgb(250, 160, 60), rgb(255, 230, 190)},
+                               {"fox", rgb(235, 100, 40), rgb(255, 245, 235)},
+                               {"raccoon", rgb(140, 140, 150), rgb(220, 220, 225)}};
+    for (const Animal& a : animals) {
+        std::string n = a.name;
+        add("sk_" + n + "_body.png", 210, 120, n + ": body", [a](Canvas& cv) {
+            inked(cv, ellipse({105, 60}, 96, 50), a.fur, 4);
+            cv.fill(ellipse({110, 80}, 60, 24), a.belly);
+        });
+        add("sk_" + n + "_head.png", 130, 120, n + ": head", [a, n](Canvas& cv) {
+            inked(cv, Shape{}.add(polygon({{24, 50}, {34, 6}, {60, 36}})).add(polygon({{106, 50}, {96, 6}, {70, 36}})).add(circle({65, 68}, 46)),
+                  a.fur, 4);
+            if (n == "raccoon") cv.fill(ellipse({65, 62}, 40, 14), rgb(50, 50, 60));
+            if (n == "fox") cv.fill(ellipse({80, 88}, 30, 18), a.belly);
+            cv.fill(circle({50, 62}, 7), n == "raccoon" ? kWhite : kInk);
+            cv.fill(circle({82, 62}, 7), n == "raccoon" ? kWhite : kInk);
+            cv.fill(circle({50, 62}, 4), kInk);
+            cv.fill(circle({82, 62}, 4), kInk);
+            cv.fill(circle({66, 78}, 6), rgb(220, 90, 110));
+            if (n == "cat")
+                for (int s = -1; s <= 1; s += 2) {
+                    cv.fill(stroke({{66.0 + s * 12, 82}, {66.0 + s * 48, 76}}, 2), kInk);
+                    cv.fill(stroke({{66.0 + s * 12, 86}, {66.0 + s * 48, 90}}, 2), kInk);
+                }
+        });
+        add("sk_" + n + "_leg.png", 40, 100, n + ": leg", [a](Canvas& cv) { inked(cv, roundRect(8, 4, 24, 92, 12), a.fur.darker(0.9f), 3); });
+        add("sk_" + n + "_tail.png", 60, 130, n + ": tail", [a, n](Canvas& cv) {
+            inked(cv, ellipse({30, 65}, 22, 58), a.fur, 4);
+            if (n == "raccoon")
+                for (int k = 0; k < 3; ++k) cv.fill(rect(10, 30.0 + k * 30, 40, 10), rgb(50, 50, 60));
+            if (n == "fox") cv.fill(ellipse({30, 20}, 16, 14), a.belly);
+        });
+    }
+    add("sk_mouth_closed.png", 70, 40, "smiling mouth", [](Canvas& cv) {
+        cv.fill(stroke(arcPoints({35, 8}, 22, 20, 30, 150, 16), 5), kInk);
+    });
+    add("sk_mouth_open.png", 70, 40, "talking mouth", [](Canvas& cv) {
+        inked(cv, ellipse({35, 20}, 18, 14), rgb(170, 40, 60), 3);
+        cv.fill(ellipse({35, 28}, 10, 5), rgb(250, 120, 130));
+    });
+    add("sk_sun_rays.png", 200, 200, "sun rays", [](Canvas& cv) { cv.fill(star({100, 100}, 98, 62, 12), rgb(255, 190, 40)); });
+    add("sk_sun_face.png", 128, 128, "smiling sun", [](Canvas& cv) {
+        inked(cv, circle({64, 64}, 58), radial({50, 45}, 80, rgb(255, 240, 120), rgb(255, 200, 40)), 4, rgb(230, 140, 30));
+        cv.fill(circle({46, 56}, 6), kInk);
+        cv.fill(circle({82, 56}, 6), kInk);
+        cv.fill(stroke(arcPoints({64, 66}, 24, 20, 30, 150, 16), 5), kInk);
+    });
+    add("sk_bird_body.png", 100, 60, "bird body", [](Canvas& cv) {
+        inked(cv, ellipse({46, 32}, 34, 20), rgb(70, 90, 160), 3);
+        cv.fill(Shape{}.add(polygon({{78, 26}, {96, 32}, {78, 38}})), kOrange);
+        cv.fill(circle({64, 26}, 4), kWhite);
+        cv.fill(circle({65, 26}, 2), kInk);
+    });
+    add("sk_bird_wing.png", 70, 60, "bird wing", [](Canvas& cv) { inked(cv, ellipse({35, 30}, 30, 16, -20), rgb(110, 130, 200), 3); });
+    add("particle_star.png", 32, 32, "particle: star", [](Canvas& cv) { cv.fill(star({16, 16}, 15, 6, 5), kWhite); });
+    add("particle_leaf.png", 32, 32, "particle: leaf", [](Canvas& cv) {
+        cv.fill(ellipse({16, 16}, 14, 7, -35), kWhite);
+        cv.fill(stroke({{6, 24}, {26, 8}}, 1.5), rgb(200, 200, 200));
+    });
+    add("particle_confetti.png", 24, 16, "particle: confetti", [](Canvas& cv) { cv.fill(roundRect(1, 2, 22, 12, 3), kWhite); });
+}
+
 }  // namespace
 
 const std::vector<Picture>& pictureTable() {
     static const std::vector<Picture> table = [] {
         Builder b;
         build(b);
+        skeletonParts(b);
         return b.list;
     }();
     return table;
