@@ -1,6 +1,7 @@
 #include "render/Image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -166,10 +167,11 @@ std::optional<Image> Image::loadPng(const std::string& path, std::string* error)
 namespace {
 
 // Saving happens on a tap and writes full-window pictures, so speed matters more than the
-// last few per cent of size: zlib level 2 with the "up" filter on every row keeps files within
-// a few per cent of libpng's default output at a fraction of its time (bench/bench_png.cpp).
-constexpr int kZlibLevel = 2;
-constexpr int kRowFilter = PNG_FILTER_UP;
+// last few per cent of size. The Paeth filter on every row with zlib's run-length strategy at
+// level 1 measured best of the cheap settings (bench/bench_png.cpp): about a quarter of
+// libpng's default time, files a few per cent larger for flat art.
+constexpr int kZlibLevel = 1;
+constexpr int kRowFilter = PNG_FILTER_PAETH;
 
 void writeToVector(png_structp png, png_bytep data, png_size_t count) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -188,6 +190,7 @@ bool writeAll(png_structp png, png_infop info, int w, int h, bool alpha, png_byt
     png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, kZlibLevel);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilter);
     png_write_info(png, info);
     if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the fourth byte
