@@ -76,7 +76,7 @@ public:
         long last = options_.until >= 0 ? framesFor(options_.until) : script.endFrame + framesFor(1.0);
         auto wallStart = std::chrono::steady_clock::now();
 
-        app_ = createHostApp(options_);
+        app_ = host::createHostApp({options_.analyticsUrl});
         app_->launch();
         size_t next = 0;
         long frame = 0;
@@ -197,7 +197,7 @@ private:
 
     HostOptions options_;
     EventLogFile log_;
-    std::unique_ptr<HostApp> app_;
+    std::unique_ptr<host::HostApp> app_;
     double now_ = 0;
     int eventSink_ = 0, logSink_ = 0;
 };

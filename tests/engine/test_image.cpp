@@ -1,3 +1,4 @@
+#include "TestDirs.h"
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -96,9 +97,7 @@ TEST(Image, BrokenFilesAreErrorsWithAMessage) {
 }
 
 TEST(Image, SaveIsAtomicAndLoadReportsMissingFiles) {
-    std::string dir = std::string(TEST_BINARY_DIR) + "/image_io/";
-    std::filesystem::remove_all(dir);
-    FileUtils::createDirectories(dir);
+    std::string dir = gust::test::scratchDir("image_io").string() + "/";
     Image img = sample(6, 6);
     std::string error;
     ASSERT_TRUE(img.savePng(dir + "a.png", true, &error)) << error;

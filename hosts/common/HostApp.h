@@ -1,12 +1,12 @@
 #pragma once
-// What the headless host needs from the application it runs: the game, or the engine's own
-// demonstration when the game is not linked in.
+// What a host (headless, desktop) needs from the application it runs: the game, or the
+// engine's own demonstration when the game is not linked in.
 #include <memory>
 #include <string>
 
 #include "core/Application.h"
 
-namespace headless {
+namespace host {
 
 class HostApp {
 public:
@@ -22,7 +22,11 @@ public:
     virtual void shutdown() = 0;
 };
 
-struct HostOptions;
-std::unique_ptr<HostApp> createHostApp(const HostOptions& options);
+// What the hosts hand to the application at start.
+struct AppSettings {
+    std::string analyticsUrl;  // empty: the build's default
+};
 
-}  // namespace headless
+std::unique_ptr<HostApp> createHostApp(const AppSettings& settings);
+
+}  // namespace host

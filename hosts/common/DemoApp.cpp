@@ -2,16 +2,17 @@
 // its input. Used when the host is built without the game.
 #include <memory>
 
-#include "HeadlessHost.h"
+#include "FxDemo.h"
 #include "HostApp.h"
 #include "actions/Actions.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/Layer.h"
 #include "core/Transition.h"
+#include "render/LayerColor.h"
 #include "platform/Log.h"
 
-namespace headless {
+namespace host {
 namespace {
 
 class DemoLayer : public gust::Layer {
@@ -25,14 +26,18 @@ public:
         if (!Layer::init()) return false;
         setTouchEnabled(true);
         setKeypadEnabled(true);
+        addChild(gust::LayerColor::create({120, 190, 240, 255}), -1);
         for (int i = 0; i < 5; ++i) {
-            auto* n = gust::Node::create();
-            n->setContentSize({40, 40});
+            auto* n = gust::LayerColor::create({250, uint8_t(80 + i * 40), 60, 255}, 60, 60);
+            n->setIgnoreAnchorPointForPosition(false);
+            n->setAnchorPoint({0.5f, 0.5f});
+            n->setRotation(i * 15.f);
             n->setPosition(100.f + i * 180, 384);
             n->runAction(gust::RepeatForever::create(gust::Sequence::create(
                 gust::MoveBy::create(1, {0, 100}), gust::MoveBy::create(1, {0, -100}), nullptr)));
             addChild(n, i);
         }
+        addChild(createFxDemo(), -1);
         return true;
     }
     void ccTouchesBegan(const gust::TouchSet& t) override { report("began", t); }
@@ -83,6 +88,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostApp> createHostApp(const HostOptions&) { return std::make_unique<DemoHostApp>(); }
+std::unique_ptr<HostApp> createHostApp(const AppSettings&) { return std::make_unique<DemoHostApp>(); }
 
-}  // namespace headless
+}  // namespace host

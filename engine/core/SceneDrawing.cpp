@@ -1,0 +1,21 @@
+#include "core/SceneDrawing.h"
+
+#include "core/Director.h"
+#include "core/Layer.h"
+#include "render/Image.h"
+#include "render/Renderer.h"
+
+namespace gust {
+
+void drawFullScreenOverlay(Renderer& renderer, const Color3B& color, uint8_t alpha) {
+    if (alpha == 0) return;
+    renderer.fillSurface({color.r, color.g, color.b, alpha});
+}
+
+void Director::render(Image& framebuffer) {
+    Renderer renderer(&framebuffer);
+    renderer.clear({0, 0, 0, 255});
+    if (running_) renderer.drawScene(running_, designSize_);
+}
+
+}  // namespace gust

@@ -1,0 +1,73 @@
+#pragma once
+// Finds and keeps the fonts labels are drawn with: a font name is looked up along the asset
+// search path, and a chain of fallback fonts covers missing fonts and characters the named font
+// lacks (Arabic, Devanagari, Chinese, Korean). Opened faces are cached per file and size.
+// Used from the game thread only.
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gust {
+
+class FontFace;
+struct FreeTypeLibrary;
+using FontFacePtr = std::shared_ptr<FontFace>;
+
+class FontCache {
+public:
+    static FontCache& shared();
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The file for a font name: the name along the search path, then the name + ".ttf".
+    // "" when neither exists.
+    static std::string resolveFont(const std::string& name);
+
+    // Font files tried in order after the named font. By default the system fonts of
+    // defaultFallbackFonts().
+    void setFallbackFonts(std::vector<std::string> paths);
+    const std::vector<std::string>& fallbackFonts();
+    // DejaVu Sans, Noto Sans Arabic, Noto Sans Devanagari, WenQuanYi Micro Hei and NanumGothic,
+    // those of them found under /usr/share/fonts.
+    static std::vector<std::string> defaultFallbackFonts();
+
+    // The faces to draw `text` in a font name at a pixel size: the named font when it can be
+    // opened, then the fallbacks in order for as long as some character of the text is still
+    // missing (the first face always comes). A missing or broken font is logged once.
+    std::vector<FontFacePtr> fontChain(const std::string& fontName, float pixelSize,
+                                       const std::u32string& text);
+    // One file at one size; nullptr when it cannot be opened (logged once per file).
+    FontFacePtr face(const std::string& path, float pixelSize);
+
+    // At most this many faces stay open; the least recently used is closed first. Layouts
+    // that still use a closed face keep it alive until they are gone.
+    void setCapacity(size_t faces);
+    size_t cachedFaceCount() const { return faces_.size(); }
+    // Closes every cached face and forgets which fonts were reported missing.
+    void clear();
+
+private:
+    using Key = std::pair<std::string, long>;  // path, size in 1/64 pixel
+    struct Entry {
+        FontFacePtr face;
+        std::list<Key>::iterator lru;
+    };
+    std::shared_ptr<FreeTypeLibrary> library_;
+    std::map<Key, Entry> faces_;
+    std::list<Key> lru_;  // most recent first
+    size_t capacity_ = 48;
+    std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files_;
+    std::set<std::string> broken_;         // files that failed to open
+    std::set<std::string> reportedNames_;  // font names already logged as missing
+    std::vector<std::string> fallbacks_;
+    bool fallbacksSet_ = false;
+};
+
+}  // namespace gust
