@@ -20,8 +20,12 @@ const Vec2 kOutOfSight{10000, 10000};
 constexpr int kShownAgainZ = 1000;
 constexpr int kSnapshotSpriteZ = 50;
 
-Size window() { return Director::getInstance()->getWinSize(); }
-Vec2 windowCentre() { return {window().width / 2, window().height / 2}; }
+Size window() {
+    return Director::getInstance()->getWinSize();
+}
+Vec2 windowCentre() {
+    return {window().width / 2, window().height / 2};
+}
 
 RenderTarget* windowTarget() {
     RenderTarget* target = RenderTarget::create(int(window().width), int(window().height));
@@ -30,7 +34,9 @@ RenderTarget* windowTarget() {
 }
 
 // The full-window targets should not add to what the cached pictures already hold.
-void emptyTextureCache() { TextureCache::getInstance().removeAllTextures(); }
+void emptyTextureCache() {
+    TextureCache::getInstance().removeAllTextures();
+}
 }  // namespace
 
 namespace KiteSnapshot {
@@ -69,11 +75,18 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     emptyTextureCache();
     RenderTarget* target = RenderTarget::create(int(small.width), int(small.height));
     if (!target) return nullptr;
-    mask->setBlendFunc({BlendFactor::One, BlendFactor::Zero});
+    // The mask's alpha first, then the image over it: its colour as it is, its alpha times
+    // the mask's. Pictures keep straight alpha, so multiplying the colour too would darken
+    // the soft outline.
+    mask->setBlendFunc(BlendFunc::DISABLE);
     mask->getTexture()->setAliasTexParameters();
-    image->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
     target->begin();
     target->visitNode(mask);
+    image->setBlendFunc(BlendFunc::DISABLE);
+    target->setColorMask({true, true, true, false});
+    target->visitNode(image);
+    image->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
+    target->setColorMask(ColorMask::alphaOnly());
     target->visitNode(image);
     target->end();
 
@@ -91,14 +104,16 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     return clipped;
 }
 
-Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask, const SceneParts& parts) {
+Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask,
+                 const SceneParts& parts) {
     if (!layer || !kiteMask) return nullptr;
     const std::string snapshotPath = writablePathOf(spec.snapshotFile);
     // Always the file just written, never an older picture of the same name.
     TextureCache::getInstance().removeTextureForKey(snapshotPath);
     Texture* picture = TextureCache::getInstance().addImage(snapshotPath);
     if (TextureCache::getInstance().isMissing(picture)) {
-        log("SaveKite: the snapshot %s cannot be read; the kite is not saved", snapshotPath.c_str());
+        log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
+            snapshotPath.c_str());
         return nullptr;
     }
     Sprite* snapshot = Sprite::createWithTexture(picture);
@@ -116,7 +131,10 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask, c
 
     if (RenderTarget* target = windowTarget()) {
         target->begin();
+        // Copied as it is: blending onto the empty picture would square its soft alpha.
+        clipped->setBlendFunc(BlendFunc::DISABLE);
         target->visitNode(clipped);
+        clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
         if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
         target->end();
         target->saveToFile(spec.clippedFile, true);
