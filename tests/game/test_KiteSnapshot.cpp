@@ -30,6 +30,12 @@ protected:
         auto image = Image::loadPng(path(name));
         return image ? *image : Image();
     }
+    void expectRgbaPng(const std::string& name, int w, int h) const {
+        auto header = pictures::pngHeader(path(name));
+        EXPECT_EQ(header.width, w) << name;
+        EXPECT_EQ(header.height, h) << name;
+        EXPECT_EQ(header.colorType, 6) << name << " keeps its alpha";
+    }
     // The kite's outline: 200 x 300 at the centre, soft across its width.
     Sprite* kiteMask() {
         Sprite* m = pictures::softMask("mask", 200, 300);
@@ -46,10 +52,7 @@ TEST_F(KiteSnapshotTest, SnapshotIsTheWholeLayerUnscaledAtWindowSize) {
     layer->setAnchorPoint({0.5f, 1.f});
     layer->setScaleY(0.5f);  // squeezed for a banner
     ASSERT_TRUE(KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot));
-    auto header = pictures::pngHeader(path("Image_OnlyKiteSave.png"));
-    EXPECT_EQ(header.width, 1024);
-    EXPECT_EQ(header.height, 768);
-    EXPECT_EQ(header.colorType, 6) << "RGBA";
+    expectRgbaPng("Image_OnlyKiteSave.png", 1024, 768);
     Image shot = load("Image_OnlyKiteSave.png");
     EXPECT_EQ(at(shot, 5, 5), kGrass) << "the bottom strip is not squeezed away";
     EXPECT_EQ(at(shot, 512, 384), kRed);
@@ -89,10 +92,7 @@ TEST_F(KiteSnapshotTest, ClipMultipliesByTheMasksAlpha) {
     EXPECT_EQ(image->getPosition(), Vec2(10000, 10000));
     EXPECT_EQ(mask->getPosition(), Vec2(10000, 10000));
 
-    auto header = pictures::pngHeader(path("Photo_click_3.png"));
-    EXPECT_EQ(header.width, 100);
-    EXPECT_EQ(header.height, 60);
-    EXPECT_EQ(header.colorType, 6);
+    expectRgbaPng("Photo_click_3.png", 100, 60);
     Image clip = load("Photo_click_3.png");
     for (int x : {0, 10, 50, 75, 99}) {
         SCOPED_TRACE(x);
@@ -114,10 +114,7 @@ TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
     EXPECT_EQ(clipped->getLocalZOrder(), 100);
     EXPECT_EQ(clipped->getPosition(), Vec2(512, 384));
 
-    auto header = pictures::pngHeader(path("Image_Save_Kites.png"));
-    EXPECT_EQ(header.width, 1024);
-    EXPECT_EQ(header.height, 768);
-    EXPECT_EQ(header.colorType, 6);
+    expectRgbaPng("Image_Save_Kites.png", 1024, 768);
     Image saved = load("Image_Save_Kites.png");
     EXPECT_EQ(at(saved, 50, 50).a, 0) << "transparent around the kite";
     EXPECT_EQ(at(saved, 611, 384).a, 255);
