@@ -38,9 +38,13 @@ void send(HttpClient& client, const std::string& url, Outcome& out, Target* targ
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(target, [&out](HttpClient* c, HttpResponse* r) {
-        out = {true, r->getResponseCode(),
+        out = {true,
+               r->getResponseCode(),
                std::string(r->getResponseData().begin(), r->getResponseData().end()),
-               r->getErrorBuffer(), r->isSucceed(), c, std::this_thread::get_id()};
+               r->getErrorBuffer(),
+               r->isSucceed(),
+               c,
+               std::this_thread::get_id()};
     });
     client.send(request);
     request->release();
@@ -54,18 +58,6 @@ bool waitFor(HttpClient& client, const Outcome& out) {
         std::this_thread::sleep_for(2ms);
     }
     return out.called;
-}
-
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 TEST(HttpClient, AnswersArriveOnTheGameThreadWithCodeBodyAndEvents) {
@@ -148,8 +140,8 @@ TEST(HttpClient, NoAnswerIsAFailureWithErrorText) {
         EXPECT_EQ(out.code, 0);
         EXPECT_NE(out.error, "");
         EXPECT_EQ(out.body, "");
-        EXPECT_EQ(rec.dumped().back(),
-                  R"({"ev":"http-done","tag":")" + std::string(c.name) + R"(","status":0,"failed":true})");
+        EXPECT_EQ(rec.dumped().back(), R"({"ev":"http-done","tag":")" + std::string(c.name) +
+                                           R"(","status":0,"failed":true})");
     }
 }
 
