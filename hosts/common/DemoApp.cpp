@@ -2,6 +2,7 @@
 // its input. Used when the host is built without the game.
 #include <memory>
 
+#include "FxDemo.h"
 #include "HostApp.h"
 #include "actions/Actions.h"
 #include "core/Application.h"
@@ -36,6 +37,7 @@ public:
                 gust::MoveBy::create(1, {0, 100}), gust::MoveBy::create(1, {0, -100}), nullptr)));
             addChild(n, i);
         }
+        addChild(createFxDemo(), -1);
         return true;
     }
     void ccTouchesBegan(const gust::TouchSet& t) override { report("began", t); }
