@@ -162,6 +162,20 @@ protected:
         return dynamic_cast<T*>(runningLayer());
     }
     std::string runningLayerName() const { return gust::Director::classNameOf(runningLayer()); }
+    // A scene around one layer made in place (new T(args...), init, autorelease), for test
+    // screens that take constructor arguments.
+    template <class T, class... Args>
+    static gust::Scene* sceneWithLayer(Args&&... args) {
+        auto* scene = gust::Scene::create();
+        T* layer = new T(std::forward<Args>(args)...);
+        if (layer->init()) {
+            layer->autorelease();
+            scene->addChild(layer);
+        } else {
+            delete layer;
+        }
+        return scene;
+    }
     bool inTransition() const { return gust::Director::getInstance()->isInTransition(); }
     // The names of the scenes that started running, in order ("scene" events).
     std::vector<std::string> scenesShown() const {
