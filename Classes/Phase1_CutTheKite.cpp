@@ -51,9 +51,13 @@ std::string format(const char* pattern, int a, int b = 0, int c = 0) {
     return buf;
 }
 
-float meanScale() { return POSXY_MEAN(); }
+float meanScale() {
+    return POSXY_MEAN();
+}
 
-Vec2 centre() { return designPoint(512, 384); }
+Vec2 centre() {
+    return designPoint(512, 384);
+}
 
 // A design-grid picture at a design point, scaled by the layout factors.
 Sprite* placed(const std::string& file, float x, float y) {
@@ -72,12 +76,13 @@ FiniteTimeAction* press() {
 // Waits a while, then breathes once: the idle pulse of the scene's buttons.
 ActionInterval* pulse(float delay) {
     float s = meanScale();
-    return RepeatForever::create(Sequence::create(DelayTime::create(delay),
-                                                  ScaleTo::create(0.5f, 0.9f * s),
-                                                  ScaleTo::create(0.5f, s)));
+    return RepeatForever::create(Sequence::create(
+        DelayTime::create(delay), ScaleTo::create(0.5f, 0.9f * s), ScaleTo::create(0.5f, s)));
 }
 
-bool contains(Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
+bool contains(Node* node, Vec2 p) {
+    return node && node->getBoundingBox().containsPoint(p);
+}
 
 }  // namespace
 
@@ -114,8 +119,8 @@ bool Phase1_CutTheKite::init() {
     addChild(brush, -1);
 
     Size win = Director::getInstance()->getWinSize();
-    snapshot = RenderTarget::create(static_cast<int>(1024 * POSX(win)),
-                                    static_cast<int>(768 * POSY(win)));
+    snapshot =
+        RenderTarget::create(static_cast<int>(1024 * POSX(win)), static_cast<int>(768 * POSY(win)));
     if (snapshot) {
         snapshot->setPosition(centre());
         snapshot->getSprite()->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
@@ -176,8 +181,8 @@ void Phase1_CutTheKite::buildButtons() {
 }
 
 Phase1_CutTheKite::ChoicePanel Phase1_CutTheKite::buildPanel(const char* title, float titleWidth,
-                                                            const char* thumbnailFormat,
-                                                            float scale) {
+                                                             const char* thumbnailFormat,
+                                                             float scale) {
     ChoicePanel p;
     p.layer = Layer::create();
     p.layer->setScale(scale);
@@ -200,7 +205,8 @@ Phase1_CutTheKite::ChoicePanel Phase1_CutTheKite::buildPanel(const char* title, 
     p.layer->addChild(p.closeButton);
 
     for (int k = 1; k <= kChoices; ++k) {
-        Sprite* button = placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y);
+        Sprite* button =
+            placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y);
         p.layer->addChild(button);
         Sprite* thumb = Sprite::create(format(thumbnailFormat, k));
         const Size& size = button->getContentSize();
@@ -279,15 +285,24 @@ Vec2 Phase1_CutTheKite::touchInLayer(const TouchSet& touches) const {
     return convertToNodeSpace(touches.front()->getLocation());
 }
 
-bool Phase1_CutTheKite::isIdle(Node* node) { return node->getNumberOfRunningActions() == 0; }
+bool Phase1_CutTheKite::isIdle(Node* node) {
+    return node->getNumberOfRunningActions() == 0;
+}
 
 void Phase1_CutTheKite::ccTouchesBegan(const TouchSet& touches) {
     touchPoint = touchInLayer(touches);
     switch (panelState) {
-        case PaperPanelOpen: touchBeganPaperPanel(); break;
-        case ShapePanelOpen: touchBeganShapePanel(); break;
-        case NoPanel: touchBeganNoPanel(); break;
-        default: break;
+        case PaperPanelOpen:
+            touchBeganPaperPanel();
+            break;
+        case ShapePanelOpen:
+            touchBeganShapePanel();
+            break;
+        case NoPanel:
+            touchBeganNoPanel();
+            break;
+        default:
+            break;
     }
 }
 
@@ -498,14 +513,16 @@ void Phase1_CutTheKite::RemoveParts() {
     praiseSoundId = sound.playEffect(format("Phase1_CTK_Appretioation%d.mp3", praise));
     sound.playEffect(kCornerSound);
 
-    paper->setTexture(format("Phase1_CTK_Paper%d_Shape%d_whole_%d.png", chosenPaper, chosenShape, k));
+    paper->setTexture(
+        format("Phase1_CTK_Paper%d_Shape%d_whole_%d.png", chosenPaper, chosenShape, k));
 
     cutPiece->stopAllActions();
     cutPiece->setScale(POSX(), POSY());
-    cutPiece->setTexture(format("Phase1_CTK_ShapePaperCut_%d%d%d.png", chosenShape, chosenPaper, k));
+    cutPiece->setTexture(
+        format("Phase1_CTK_ShapePaperCut_%d%d%d.png", chosenShape, chosenPaper, k));
     cutPiece->setOpacity(255);
-    cutPiece->runAction(Spawn::create(FadeOut::create(0.5f),
-                                      ScaleTo::create(0.5f, 1.1f * POSX(), 1.1f * POSY())));
+    cutPiece->runAction(
+        Spawn::create(FadeOut::create(0.5f), ScaleTo::create(0.5f, 1.1f * POSX(), 1.1f * POSY())));
 
     particles->ResetParticle(false, paper->getPosition(), 0);
     // Rebuilt from the paper without the piece: the cut line goes with it.
@@ -561,11 +578,16 @@ void Phase1_CutTheKite::closeByBackKey(ChoicePanel& panel, void (Phase1_CutTheKi
                                                   CallFunc::create(this, close)));
 }
 
-void Phase1_CutTheKite::setTouchOn(float) { setTouchEnabled(true); }
+void Phase1_CutTheKite::setTouchOn(float) {
+    setTouchEnabled(true);
+}
 
-void Phase1_CutTheKite::Set_Keypad_On(float) { setKeypadEnabled(true); }
+void Phase1_CutTheKite::Set_Keypad_On(float) {
+    setKeypadEnabled(true);
+}
 
 // Voices stand on the scene's own layer, so leaving by the back key cuts them off.
 void Phase1_CutTheKite::playVoiceAfter(const char* file, float delay) {
-    runAction(Sequence::create(DelayTime::create(delay), CCSoundAction::create(file, kVoiceSeconds)));
+    runAction(
+        Sequence::create(DelayTime::create(delay), CCSoundAction::create(file, kVoiceSeconds)));
 }
