@@ -8,7 +8,7 @@
 #include "GameGlobals.h"
 #include "HintAnimation.h"
 #include "KiteTables.h"
-#include "LabelFit.h"
+#include "LabelWrapText.h"
 #include "ParticleSetup.h"
 #include "ScreenLayout.h"
 #include "SettingPanel.h"
