@@ -1,22 +1,21 @@
-// The game as the headless host runs it: the application delegate launched as the first
+// The game as the hosts run it: the application delegate launched as the first
 // renderer start would, native callbacks replayed by name.
 #include <memory>
 
 #include "AppDelegate.h"
 #include "AppEntry.h"
 #include "GoogleAnalytics.h"
-#include "HeadlessHost.h"
 #include "HostApp.h"
 #include "core/Director.h"
 #include "demoClass.h"
 #include "platform/HttpClient.h"
 
-namespace headless {
+namespace host {
 namespace {
 
 class GameHostApp : public HostApp {
 public:
-    explicit GameHostApp(const HostOptions& options) : analyticsUrl_(options.analyticsUrl) {}
+    explicit GameHostApp(const AppSettings& settings) : analyticsUrl_(settings.analyticsUrl) {}
 
     void launch() override {
         if (!analyticsUrl_.empty()) GoogleAnalytics::setEndpoint(analyticsUrl_);
@@ -44,8 +43,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostApp> createHostApp(const HostOptions& options) {
-    return std::make_unique<GameHostApp>(options);
+std::unique_ptr<HostApp> createHostApp(const AppSettings& settings) {
+    return std::make_unique<GameHostApp>(settings);
 }
 
-}  // namespace headless
+}  // namespace host
