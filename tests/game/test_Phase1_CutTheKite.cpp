@@ -6,6 +6,7 @@
 #include "GameScreen.h"
 #include "HintAnimation.h"
 #include "KiteTables.h"
+#include "Level_Screen.h"
 #include "Phase1_CutTheKite.h"
 #include "SettingPanel.h"
 #include "render/RenderTarget.h"
@@ -107,8 +108,8 @@ TEST_F(CutTheKiteTest, StartsOnThePaperPanelWithShapeOneLaidOut) {
     EXPECT_EQ(cut->getChildByTag(123), cut->paperButton);
     EXPECT_EQ(cut->getChildByTag(124), cut->shapeButton);
     EXPECT_EQ(cut->getChildByTag(125), cut->nextButton);
-    EXPECT_TRUE(cut->hint->blinking);
-    EXPECT_EQ(cut->hint->blinkAt, (Vec2{546, 613}));
+    EXPECT_EQ(cut->hint->getHand()->getPosition(), (Vec2{546, 613}));
+    EXPECT_GT(cut->hint->getHand()->getNumberOfRunningActions(), 0u);
     // Both buttons breathe after their own wait of 2 to 4 s.
     EXPECT_GT(cut->paperButton->getNumberOfRunningActions(), 0u);
     float smallest = 1;
@@ -376,4 +377,16 @@ TEST_F(CutTheKiteTest, TheBrushWearsTheSnapshotAwayAlongTheCut) {
     ASSERT_EQ(cut->cornersPassed, 2);
     shot = cut->snapshot->newImage();
     for (int j = 1; j < 14; ++j) EXPECT_GE(alphaAt(design(pts[j])), 150) << "point " << j;
+}
+
+TEST_F(CutTheKiteTest, LevelTwoOfTheLevelMapOpensTheScene) {
+    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Director::getInstance()->replaceScene(Level_Screen::scene());
+    advance(2.6);  // the map takes touches after 2.5 s
+    tap({600, 408});
+    advance(2.5);  // 1 s before leaving, then the fade
+    EXPECT_EQ(runningLayerName(), "Phase1_CutTheKite");
+    EXPECT_FALSE(inTransition());
+    EXPECT_EQ(isFromLevel, 1);
+    EXPECT_EQ(Running_Level, 1);
 }
