@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #if __has_include("render/Image.h")
@@ -89,6 +90,8 @@ public:
                 ++next;
             }
             if (quit || frame == last) break;
+            // What the frame does happens at the game time it reaches.
+            now_ = (frame + 1) * kStep;
             gust::Director::getInstance()->mainLoop();
         }
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -96,6 +99,7 @@ public:
         emit("end", {{"frames", frame}, {"wall_ms", wall}});
         app_->shutdown();
         app_.reset();
+        gust::HttpClient::shared().shutdown();
         tearDown();
         return 0;
     }

@@ -38,9 +38,13 @@ void send(HttpClient& client, const std::string& url, Outcome& out, Target* targ
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(target, [&out](HttpClient* c, HttpResponse* r) {
-        out = {true, r->getResponseCode(),
+        out = {true,
+               r->getResponseCode(),
                std::string(r->getResponseData().begin(), r->getResponseData().end()),
-               r->getErrorBuffer(), r->isSucceed(), c, std::this_thread::get_id()};
+               r->getErrorBuffer(),
+               r->isSucceed(),
+               c,
+               std::this_thread::get_id()};
     });
     client.send(request);
     request->release();
@@ -136,8 +140,8 @@ TEST(HttpClient, NoAnswerIsAFailureWithErrorText) {
         EXPECT_EQ(out.code, 0);
         EXPECT_NE(out.error, "");
         EXPECT_EQ(out.body, "");
-        EXPECT_EQ(rec.dumped().back(),
-                  R"({"ev":"http-done","tag":")" + std::string(c.name) + R"(","status":0,"failed":true})");
+        EXPECT_EQ(rec.dumped().back(), R"({"ev":"http-done","tag":")" + std::string(c.name) +
+                                           R"(","status":0,"failed":true})");
     }
 }
 

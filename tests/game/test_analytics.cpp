@@ -21,10 +21,14 @@ private:
 };
 
 const char* const kScreenNames[] = {
-    "Breezle: Main screen",           "Breezle: Level screen",
-    "Breezle: Phase 1-Cut the kits",  "Breezle: Phase 1-Create the kits",
-    "Breezle: Phase 2-Kite Decoration", "Breezle: Phase 3-Knot",
-    "Breezle: Phase 5-Fly the kits",  "Breezle: Phase 5-Puzzle",
+    "Breezle: Main screen",
+    "Breezle: Level screen",
+    "Breezle: Phase 1-Cut the kits",
+    "Breezle: Phase 1-Create the kits",
+    "Breezle: Phase 2-Kite Decoration",
+    "Breezle: Phase 3-Knot",
+    "Breezle: Phase 5-Fly the kits",
+    "Breezle: Phase 5-Puzzle",
     "Breezle: Phase 5-Use Fly",
 };
 
@@ -32,7 +36,8 @@ class AnalyticsTest : public GameFixture {
 protected:
     void showScreens(int count) {
         for (int i = 0; i < count; ++i) {
-            gust::Director::getInstance()->replaceScene(sceneWithLayer<ReportingScreen>(kScreenNames[i]));
+            gust::Director::getInstance()->replaceScene(
+                sceneWithLayer<ReportingScreen>(kScreenNames[i]));
             frames(2);
         }
     }
@@ -52,9 +57,11 @@ TEST_F(AnalyticsTest, EveryScreenSendsOneHitTheServerReceives) {
         std::string cd = name;
         std::string encoded;
         for (char ch : cd) encoded += ch == ' ' ? "%20" : ch == ':' ? "%3A" : std::string(1, ch);
-        want.push_back("/collect?v=1&ul=en-us&t=appview&sr=1024x768&an=Breezle&a=448166238"
-                       "&tid=UA-00000000-0&aid=com.quenda.breezle&cid=BreezleUA-00000000-0"
-                       "&_u=.sB&av=1.0.0&_v=ma1b3&cd=" + encoded + "&qt=2500&z=185");
+        want.push_back(
+            "/collect?v=1&ul=en-us&t=appview&sr=1024x768&an=Breezle&a=448166238"
+            "&tid=UA-00000000-0&aid=com.quenda.breezle&cid=BreezleUA-00000000-0"
+            "&_u=.sB&av=1.0.0&_v=ma1b3&cd=" +
+            encoded + "&qt=2500&z=185");
     }
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);

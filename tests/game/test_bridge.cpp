@@ -18,16 +18,28 @@ TEST_F(BridgeTest, EachOperationCallsItsJavaMethod) {
     const Case cases[] = {
         {demoClass::VEXPromotion_ShowMoreButton, activity, "showMore", returnsActivity, {}},
         {demoClass::VEXPromotion_HideMoreButton, activity, "hideMore", returnsActivity, {}},
-        {[] { demoClass::VEXPromotion_ShowHomeScreenPopup(true); }, activity, "mainScreenTrue",
-         returnsActivity, {}},
-        {[] { demoClass::VEXPromotion_ShowHomeScreenPopup(false); }, activity, "mainScreenFalse",
-         returnsActivity, {}},
+        {[] { demoClass::VEXPromotion_ShowHomeScreenPopup(true); },
+         activity,
+         "mainScreenTrue",
+         returnsActivity,
+         {}},
+        {[] { demoClass::VEXPromotion_ShowHomeScreenPopup(false); },
+         activity,
+         "mainScreenFalse",
+         returnsActivity,
+         {}},
         {demoClass::GetActivityInstance, activity, "getInstance", returnsActivity, {}},
-        {[] { demoClass::My_LanguageCodeIs(41); }, activity, "call_multilang",
-         "(Ljava/lang/String;)V", {"41"}},
+        {[] { demoClass::My_LanguageCodeIs(41); },
+         activity,
+         "call_multilang",
+         "(Ljava/lang/String;)V",
+         {"41"}},
         {demoClass::ShowFullScreenAd, gust::kEngineActivityClass, "showInterstitialAd", "()V", {}},
-        {demoClass::Open_Share_Sheet, "com/quenda/breezle/NativeBridge", "SaveImageAndroidJNI",
-         "(Ljava/lang/String;)V", {"Image_Save.png"}},
+        {demoClass::Open_Share_Sheet,
+         "com/quenda/breezle/NativeBridge",
+         "SaveImageAndroidJNI",
+         "(Ljava/lang/String;)V",
+         {"Image_Save.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -61,13 +73,15 @@ TEST_F(BridgeTest, AMissingJavaMethodIsSkippedQuietly) {
 
 TEST_F(BridgeTest, AdCallbacksShowAMessageAndStoreTheFlag) {
     std::vector<std::pair<std::string, std::string>> boxes;
-    gust::MessageBox::setPresenter([&](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
+    gust::MessageBox::setPresenter(
+        [&](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
     NativeCallbacks::isAdColonyAdAvailable();
     EXPECT_TRUE(settings().getBool(StoredKey::isAdColonyAdAvailable));
     // Flushed: a new process reads it back.
     relaunch(LaunchOptions());
     EXPECT_TRUE(settings().getBool(StoredKey::isAdColonyAdAvailable));
-    gust::MessageBox::setPresenter([&](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
+    gust::MessageBox::setPresenter(
+        [&](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
     NativeCallbacks::AdColonyVideoShown();
     relaunch(LaunchOptions());
     EXPECT_FALSE(settings().getBool(StoredKey::isAdColonyAdAvailable));

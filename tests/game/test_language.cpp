@@ -41,11 +41,23 @@ TEST_F(LanguageTest, DeviceCodeMapsToItsPositionInTheList) {
         int id;
     };
     const Case cases[] = {
-        {"fr", 19}, {"en", 13}, {"zh", 54}, {"ad", 0}, {"it", 25}, {"ar", 2},
+        {"fr", 19},
+        {"en", 13},
+        {"zh", 54},
+        {"ad", 0},
+        {"it", 25},
+        {"ar", 2},
         // Croatian, Latvian and Thai reach their own ids.
-        {"hr", 22}, {"lv", 31}, {"th", 49},
+        {"hr", 22},
+        {"lv", 31},
+        {"th", 49},
         // Not in the list, or not a plain two-letter code: the default.
-        {"xx", 13}, {"", 13}, {"FR", 13}, {" fr", 13}, {"fra", 13}, {"pt-BR", 13},
+        {"xx", 13},
+        {"", 13},
+        {"FR", 13},
+        {" fr", 13},
+        {"fra", 13},
+        {"pt-BR", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -83,7 +83,8 @@ TEST_F(ViewScaleTest, MinusNinetyKeepsTheBottomEdgeInBothVariants) {
         float atStart;  // a scene started after the callback
         bool logs;
     };
-    for (const Case& c : {Case{"phase2_decoration", 0.89f, false}, Case{"Phase5_FlyTheKite", 0.92f, true}}) {
+    for (const Case& c :
+         {Case{"phase2_decoration", 0.89f, false}, Case{"Phase5_FlyTheKite", 0.92f, true}}) {
         SCOPED_TRACE(c.as);
         relaunch(LaunchOptions());
         auto* running = show(c.as);
@@ -125,9 +126,11 @@ TEST_F(ViewScaleTest, ParseRules) {
         std::optional<int> n;
     };
     const Case cases[] = {
-        {"89", 89},   {"-90", -90}, {"  42", 42},  {"\t+7", 7},  {"12abc", 12}, {"0", 0},
-        {"007", 7},   {"abc", {}},  {"", {}},      {"-", {}},    {"- 5", {}},   {"+-3", {}},
-        {"99999999999", {}},        {"2147483647", {}},          {"-2147483647", -2147483647},
+        {"89", 89},          {"-90", -90},       {"  42", 42},
+        {"\t+7", 7},         {"12abc", 12},      {"0", 0},
+        {"007", 7},          {"abc", {}},        {"", {}},
+        {"-", {}},           {"- 5", {}},        {"+-3", {}},
+        {"99999999999", {}}, {"2147483647", {}}, {"-2147483647", -2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
