@@ -1,5 +1,5 @@
-// The game as the hosts run it: the application delegate launched as the first
-// renderer start would, native callbacks replayed by name.
+// The game as a host runs it: the application delegate launched as the first renderer start
+// would, later starts and lifecycle forwarded, native callbacks replayed by name.
 #include <memory>
 
 #include "AppDelegate.h"
@@ -8,43 +8,39 @@
 #include "HostApp.h"
 #include "core/Director.h"
 #include "demoClass.h"
-#include "platform/HttpClient.h"
 
 namespace host {
 namespace {
 
-class GameHostApp : public HostApp {
+class GameApp : public HostApp {
 public:
-    explicit GameHostApp(const AppSettings& settings) : analyticsUrl_(settings.analyticsUrl) {}
+    explicit GameApp(const AppSettings& settings) : settings_(settings) {}
 
     void launch() override {
-        if (!analyticsUrl_.empty()) GoogleAnalytics::setEndpoint(analyticsUrl_);
-        const gust::Size& frame = gust::Director::getInstance()->getFrameSize();
-        AppEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        if (!settings_.analyticsUrl.empty()) GoogleAnalytics::setEndpoint(settings_.analyticsUrl);
+        rendererStart();
     }
-    void surfaceRecreated() override {
-        const gust::Size& frame = gust::Director::getInstance()->getFrameSize();
-        AppEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    }
+    void surfaceRecreated() override { rendererStart(); }
     void enterBackground() override { AppEntry::application()->applicationDidEnterBackground(); }
     void enterForeground() override { AppEntry::application()->applicationWillEnterForeground(); }
     bool javaCallback(const std::string& name, const std::string& arg) override {
         return NativeCallbacks::dispatch(name, arg);
     }
-    void shutdown() override {
-        // Requests still in flight are dropped, not delivered to screens that are gone.
-        gust::HttpClient::shared().shutdown();
-        AppEntry::destroyApplication();
-    }
+    void shutdown() override { AppEntry::destroyApplication(); }
 
 private:
-    std::string analyticsUrl_;
+    static void rendererStart() {
+        const gust::Size& frame = gust::Director::getInstance()->getFrameSize();
+        AppEntry::rendererInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    }
+
+    AppSettings settings_;
 };
 
 }  // namespace
 
 std::unique_ptr<HostApp> createHostApp(const AppSettings& settings) {
-    return std::make_unique<GameHostApp>(settings);
+    return std::make_unique<GameApp>(settings);
 }
 
 }  // namespace host
