@@ -164,7 +164,7 @@ TEST(HttpClient, LargeBodiesArriveWhole) {
     send(client, server.url("/big"), out, nullptr);
     ASSERT_TRUE(waitFor(client, out));
     EXPECT_EQ(out.code, 200);
-    EXPECT_TRUE(out.body == bigBody());
+    EXPECT_TRUE(out.body == loopback::bigBody());
 }
 
 TEST(HttpClient, ShutdownDoesNotWaitForADeadServerAndReleasesTargets) {
