@@ -6,26 +6,13 @@
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "core/Layer.h"
-#include "core/Scheduler.h"
 #include "demoClass.h"
 #include "platform/EngineJavaClasses.h"
-#include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
-
-namespace {
-// HTTP answers are handed to the game at the start of every frame.
-void deliverHttpAnswersEachFrame() {
-    auto* scheduler = gust::Director::getInstance()->getScheduler();
-    scheduler->removeFrameHook(&gust::HttpClient::shared());
-    scheduler->addFrameHook(&gust::HttpClient::shared(),
-                            [](float) { gust::HttpClient::shared().dispatchCompletions(); });
-}
-}  // namespace
 
 bool AppDelegate::applicationDidFinishLaunching() {
     gust::Director* director = gust::Director::getInstance();
     // The host has attached its drawing surface (the frame size) before launching.
-    deliverHttpAnswersEachFrame();
 
     isIphone5 = false;
     My_ScreenSize = gust::Size(1024, 768);

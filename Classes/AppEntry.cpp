@@ -15,13 +15,15 @@ bool rendererInit(int width, int height) {
         return false;
     }
     gust::Director::getInstance()->setFrameSize(static_cast<float>(width),
-                                                 static_cast<float>(height));
+                                                static_cast<float>(height));
     theApp = new AppDelegate();
     theApp->applicationDidFinishLaunching();
     return true;
 }
 
-AppDelegate* application() { return theApp; }
+AppDelegate* application() {
+    return theApp;
+}
 
 void destroyApplication() {
     delete theApp;

@@ -46,9 +46,9 @@ extern Phase5_Puzzle* puzzle;
 // Stored settings (the engine's key-value store). A key never written reads as its type's
 // default; every write is followed by a flush.
 namespace StoredKey {
-inline constexpr const char* IsLocalAppLanguage = "IsLocalAppLanguage";  // bool
-inline constexpr const char* MyMultiLanguageID = "MyMultiLanguageID";    // int
-inline constexpr const char* Photo_main = "Photo_main";                  // int
+inline constexpr const char* IsLocalAppLanguage = "IsLocalAppLanguage";        // bool
+inline constexpr const char* MyMultiLanguageID = "MyMultiLanguageID";          // int
+inline constexpr const char* Photo_main = "Photo_main";                        // int
 inline constexpr const char* isAdColonyAdAvailable = "isAdColonyAdAvailable";  // bool
 }  // namespace StoredKey
 

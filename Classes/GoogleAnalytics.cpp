@@ -33,7 +33,9 @@ std::string screenResolution() {
 }
 }  // namespace
 
-GoogleAnalytics* GoogleAnalytics::create() { return gust::createAutoreleased<GoogleAnalytics>(); }
+GoogleAnalytics* GoogleAnalytics::create() {
+    return gust::createAutoreleased<GoogleAnalytics>();
+}
 
 bool GoogleAnalytics::init() {
     if (!Layer::init()) return false;
@@ -44,9 +46,15 @@ bool GoogleAnalytics::init() {
 
 void GoogleAnalytics::createActor() {}
 
-void GoogleAnalytics::setEndpoint(const std::string& endpoint) { endpointSetting() = endpoint; }
-const std::string& GoogleAnalytics::endpoint() { return endpointSetting(); }
-const char* GoogleAnalytics::trackingId() { return BREEZLE_ANALYTICS_TRACKING_ID; }
+void GoogleAnalytics::setEndpoint(const std::string& endpoint) {
+    endpointSetting() = endpoint;
+}
+const std::string& GoogleAnalytics::endpoint() {
+    return endpointSetting();
+}
+const char* GoogleAnalytics::trackingId() {
+    return BREEZLE_ANALYTICS_TRACKING_ID;
+}
 
 std::string GoogleAnalytics::hitUrl(const std::string& screenName) {
     const std::string tid = trackingId();

@@ -21,7 +21,9 @@ gust::Scene* SplashScreen::scene() {
     return scene;
 }
 
-SplashScreen* SplashScreen::create() { return gust::createAutoreleased<SplashScreen>(); }
+SplashScreen* SplashScreen::create() {
+    return gust::createAutoreleased<SplashScreen>();
+}
 
 bool SplashScreen::init() {
     if (!Layer::init()) return false;

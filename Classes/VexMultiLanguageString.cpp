@@ -40,7 +40,9 @@ int getCurrentLanguageID() {
 
 int sanitizedLanguageID(int id) {
     if (id >= 0 && id < kLanguageCount) return id;
-    gust::log("Stored language id %d is out of range; using %d", id, kDefaultLanguageID);
+    static std::set<int> reported;
+    if (reported.insert(id).second)
+        gust::log("Stored language id %d is out of range; using %d", id, kDefaultLanguageID);
     return kDefaultLanguageID;
 }
 

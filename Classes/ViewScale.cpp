@@ -14,7 +14,9 @@ namespace {
 constexpr float kAnimationSeconds = 0.5f;
 
 // Positive scales keep the top edge, negative ones the bottom edge.
-gust::Vec2 anchorFor(float s) { return s >= 0 ? gust::Vec2{0.5f, 1.0f} : gust::Vec2{0.5f, 0.0f}; }
+gust::Vec2 anchorFor(float s) {
+    return s >= 0 ? gust::Vec2{0.5f, 1.0f} : gust::Vec2{0.5f, 0.0f};
+}
 
 }  // namespace
 

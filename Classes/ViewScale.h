@@ -30,10 +30,10 @@ struct SceneVariant {
 
 // Which scene scales with which variant.
 inline constexpr SceneVariant kSceneVariants[] = {
-    {"HelloWorld", Variant::Standard},         {"Level_Screen", Variant::Standard},
-    {"Phase1_CutTheKite", Variant::Logging},   {"Phase1_CreateTheKite", Variant::Logging},
-    {"phase2_decoration", Variant::Standard},  {"Phase3_Knot", Variant::Standard},
-    {"Phase5_FlyTheKite", Variant::Logging},   {"Phase5_Puzzle", Variant::Logging},
+    {"HelloWorld", Variant::Standard},        {"Level_Screen", Variant::Standard},
+    {"Phase1_CutTheKite", Variant::Logging},  {"Phase1_CreateTheKite", Variant::Logging},
+    {"phase2_decoration", Variant::Standard}, {"Phase3_Knot", Variant::Standard},
+    {"Phase5_FlyTheKite", Variant::Logging},  {"Phase5_Puzzle", Variant::Logging},
     {"Phase5_UseFly", Variant::Standard},
 };
 

@@ -23,14 +23,20 @@ void storeAdAvailable(bool available) {
 }
 }  // namespace
 
-void demoClass::VEXPromotion_ShowMoreButton() { callActivity("showMore"); }
-void demoClass::VEXPromotion_HideMoreButton() { callActivity("hideMore"); }
+void demoClass::VEXPromotion_ShowMoreButton() {
+    callActivity("showMore");
+}
+void demoClass::VEXPromotion_HideMoreButton() {
+    callActivity("hideMore");
+}
 
 void demoClass::VEXPromotion_ShowHomeScreenPopup(bool mainScreen) {
     callActivity(mainScreen ? "mainScreenTrue" : "mainScreenFalse");
 }
 
-void demoClass::ShowFullScreenAd() { AppDelegate::ShowFullScreenAd(); }
+void demoClass::ShowFullScreenAd() {
+    AppDelegate::ShowFullScreenAd();
+}
 
 void demoClass::My_LanguageCodeIs(int languageId) {
     gust::JavaBridge::shared().callStaticMethod(JavaClass::AppActivity, "call_multilang",
@@ -48,13 +54,19 @@ void demoClass::saveToGallry(const std::string&) {}
 void demoClass::Initialize_AdmobBanner() {}
 void demoClass::LoadVEXPromotion() {}
 
-void demoClass::GetActivityInstance() { callActivity("getInstance"); }
+void demoClass::GetActivityInstance() {
+    callActivity("getInstance");
+}
 
 namespace NativeCallbacks {
 
-void ScaleMyView(const std::string& text) { ViewScale::receive(text); }
+void ScaleMyView(const std::string& text) {
+    ViewScale::receive(text);
+}
 
-void saveShareCallback() { gust::log("Sharing Done"); }
+void saveShareCallback() {
+    gust::log("Sharing Done");
+}
 
 void isAdColonyAdAvailable() {
     gust::MessageBox::show("AdColony ad Available", "AdColony ad Available");
@@ -67,11 +79,16 @@ void AdColonyVideoShown() {
 }
 
 bool dispatch(const std::string& name, const std::string& arg) {
-    if (name == "ScaleMyView") ScaleMyView(arg);
-    else if (name == "saveShareCallback") saveShareCallback();
-    else if (name == "isAdColonyAdAvailable") isAdColonyAdAvailable();
-    else if (name == "AdColonyVideoShown") AdColonyVideoShown();
-    else return false;
+    if (name == "ScaleMyView")
+        ScaleMyView(arg);
+    else if (name == "saveShareCallback")
+        saveShareCallback();
+    else if (name == "isAdColonyAdAvailable")
+        isAdColonyAdAvailable();
+    else if (name == "AdColonyVideoShown")
+        AdColonyVideoShown();
+    else
+        return false;
     return true;
 }
 

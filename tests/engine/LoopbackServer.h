@@ -33,7 +33,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listen_, 16) != 0)
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            ::listen(listen_, 16) != 0)
             return;
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
@@ -99,9 +100,12 @@ private:
             while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else if (request) {
             int code = path == "/missing" ? 404 : 200;
-            std::string body = path == "/ok" ? "hello" : path == "/big" ? loopback::bigBody()
-                             : path == "/echo" ? *request : "not here";
-            std::string head = "HTTP/1.1 " + std::to_string(code) + (code == 200 ? " OK" : " Not Found") +
+            std::string body = path == "/ok"     ? "hello"
+                               : path == "/big"  ? loopback::bigBody()
+                               : path == "/echo" ? *request
+                                                 : "not here";
+            std::string head = "HTTP/1.1 " + std::to_string(code) +
+                               (code == 200 ? " OK" : " Not Found") +
                                "\r\nContent-Length: " + std::to_string(body.size()) +
                                "\r\nConnection: close\r\n\r\n";
             sendAll(fd, head + body);
@@ -126,6 +130,20 @@ private:
     std::vector<std::string> received_;
 };
 
+// A loopback port nobody listens on (a server that is down).
+inline int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
 }  // namespace loopback
 
+using loopback::closedPort;
 using loopback::LoopbackServer;

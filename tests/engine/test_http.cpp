@@ -60,18 +60,6 @@ bool waitFor(HttpClient& client, const Outcome& out) {
     return out.called;
 }
 
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 TEST(HttpClient, AnswersArriveOnTheGameThreadWithCodeBodyAndEvents) {
     LoopbackServer server;
     struct Case {

@@ -12,9 +12,9 @@
 //   }
 //
 // SetUp() launches with the default LaunchOptions. A test that needs another device language,
-// window, stored settings or analytics endpoint calls relaunch(LaunchOptions().language("fr")): that ends the running
-// "process" and starts a new one on the same writable folder (stored settings survive, globals
-// do not), which is also how tests play "the next launch".
+// window, stored settings or analytics endpoint calls relaunch(LaunchOptions().language("fr")):
+// that ends the running "process" and starts a new one on the same writable folder (stored settings
+// survive, globals do not), which is also how tests play "the next launch".
 //
 // Everything a test may read: the running layer, the globals (plain, include GameGlobals.h),
 // the sound calls, the Java bridge calls, the analytics hits sent, the engine log, the event
@@ -56,10 +56,10 @@
 class GameFixture : public ::testing::Test {
 public:
     struct LaunchOptions {
-        std::string deviceLanguage = "en";   // the device's two-letter language code
+        std::string deviceLanguage = "en";           // the device's two-letter language code
         int windowWidth = 1024, windowHeight = 768;  // the drawing surface in pixels
         uint32_t seed = 1;
-        std::string analyticsEndpoint;       // empty: no hits are sent
+        std::string analyticsEndpoint;  // empty: no hits are sent
         // Runs after the engine is reset and before launching, e.g. to store settings that an
         // older launch left behind.
         std::function<void()> beforeLaunch;
@@ -67,12 +67,31 @@ public:
         std::function<gust::Scene*()> mainMenu;
 
         // Chainable: relaunch(LaunchOptions().language("fr").window(1280, 720)).
-        LaunchOptions& language(std::string code) { deviceLanguage = std::move(code); return *this; }
-        LaunchOptions& window(int w, int h) { windowWidth = w; windowHeight = h; return *this; }
-        LaunchOptions& withSeed(uint32_t s) { seed = s; return *this; }
-        LaunchOptions& analytics(std::string endpoint) { analyticsEndpoint = std::move(endpoint); return *this; }
-        LaunchOptions& before(std::function<void()> fn) { beforeLaunch = std::move(fn); return *this; }
-        LaunchOptions& menu(std::function<gust::Scene*()> fn) { mainMenu = std::move(fn); return *this; }
+        LaunchOptions& language(std::string code) {
+            deviceLanguage = std::move(code);
+            return *this;
+        }
+        LaunchOptions& window(int w, int h) {
+            windowWidth = w;
+            windowHeight = h;
+            return *this;
+        }
+        LaunchOptions& withSeed(uint32_t s) {
+            seed = s;
+            return *this;
+        }
+        LaunchOptions& analytics(std::string endpoint) {
+            analyticsEndpoint = std::move(endpoint);
+            return *this;
+        }
+        LaunchOptions& before(std::function<void()> fn) {
+            beforeLaunch = std::move(fn);
+            return *this;
+        }
+        LaunchOptions& menu(std::function<gust::Scene*()> fn) {
+            mainMenu = std::move(fn);
+            return *this;
+        }
     };
 
 protected:
@@ -162,6 +181,20 @@ protected:
         return dynamic_cast<T*>(runningLayer());
     }
     std::string runningLayerName() const { return gust::Director::classNameOf(runningLayer()); }
+    // A scene around one layer made in place (new T(args...), init, autorelease), for test
+    // screens that take constructor arguments.
+    template <class T, class... Args>
+    static gust::Scene* sceneWithLayer(Args&&... args) {
+        auto* scene = gust::Scene::create();
+        T* layer = new T(std::forward<Args>(args)...);
+        if (layer->init()) {
+            layer->autorelease();
+            scene->addChild(layer);
+        } else {
+            delete layer;
+        }
+        return scene;
+    }
     bool inTransition() const { return gust::Director::getInstance()->isInTransition(); }
     // The names of the scenes that started running, in order ("scene" events).
     std::vector<std::string> scenesShown() const {
@@ -243,8 +276,8 @@ protected:
 private:
     void touch(gust::TouchPhase phase, gust::Vec2 p, int id) {
         gust::Vec2 pixel = gust::Director::getInstance()->convertToUI(p);
-        gust::Director::getInstance()->getTouchDispatcher()->handleTouches(phase,
-                                                                          {{id, pixel.x, pixel.y}});
+        gust::Director::getInstance()->getTouchDispatcher()->handleTouches(
+            phase, {{id, pixel.x, pixel.y}});
     }
 
     // A process starts: every engine service fresh, the globals at their initial values, then
