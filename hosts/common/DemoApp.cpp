@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "FxDemo.h"
 #include "HostApp.h"
 #include "actions/Actions.h"
 #include "core/Application.h"
@@ -38,6 +39,7 @@ public:
         addLabels();
         addDrawing();
         addRenderTarget();
+        addChild(createFxDemo(), -1);
         return true;
     }
     void ccTouchesBegan(const gust::TouchSet& t) override { report("began", t); }

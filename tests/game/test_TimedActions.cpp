@@ -2,16 +2,82 @@
 // action sequences.
 #include <functional>
 
+#include "CCImageChange.h"
 #include "CCSoundAction.h"
 #include "CCZorderChange.h"
 #include "actions/Actions.h"
+#include "render/Sprite.h"
 #include "ToolkitTest.h"
 
 using namespace gust;
 
 namespace {
 
-class TimedActionTest : public ToolkitTest {};
+class TimedActionTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        TextureCache::getInstance().addImage(Image(10, 10), "phase_2_use_1_1.png");
+        TextureCache::getInstance().addImage(Image(30, 20), "phase_2_use_1_3.png");
+        sprite = Sprite::create("phase_2_use_1_1.png");
+        scene->addChild(sprite);
+    }
+    bool swapped() const {
+        return sprite->getTexture()->getKey() == "phase_2_use_1_3.png" &&
+               sprite->getContentSize() == Size(30, 20);
+    }
+    Sprite* sprite = nullptr;
+};
+
+TEST_F(TimedActionTest, ImageChangeOfNoDurationSwapsOnTheNextFrameAndTheSequenceGoesOn) {
+    bool after = false;
+    CCImageChange* change = CCImageChange::create("phase_2_use_1_3.png");
+    EXPECT_EQ(change->getDuration(), 0.f);
+    EXPECT_EQ(change->getFileName(), "phase_2_use_1_3.png");
+    sprite->runAction(Sequence::create(change, CallFunc::create([&] { after = true; }), nullptr));
+    frames(1);
+    EXPECT_TRUE(after) << "the sequence went on in the same frame";
+    frames(1);
+    EXPECT_TRUE(swapped());
+    advance(1);
+    EXPECT_TRUE(swapped()) << "the new picture stays";
+}
+
+TEST_F(TimedActionTest, ImageChangeSwapsWhenItsTimeRunsOut) {
+    sprite->runAction(CCImageChange::create("phase_2_use_1_3.png", 2.f));
+    advance(1.95);
+    EXPECT_FALSE(swapped());
+    advance(0.1);
+    EXPECT_TRUE(swapped());
+}
+
+TEST_F(TimedActionTest, StoppingTheImageChangeKeepsTheSwapStoppingTheSpritesActionsCancelsIt) {
+    RefPtr<CCImageChange> change(CCImageChange::create("phase_2_use_1_3.png", 2.f));
+    sprite->runAction(change.get());
+    advance(1);
+    sprite->stopAction(change.get());
+    advance(1.1);
+    EXPECT_TRUE(swapped());
+
+    Sprite* other = Sprite::create("phase_2_use_1_1.png");
+    scene->addChild(other);
+    other->runAction(CCImageChange::create("phase_2_use_1_3.png", 2.f));
+    advance(1);
+    other->stopAllActions();
+    advance(1.1);
+    EXPECT_EQ(other->getTexture()->getKey(), "phase_2_use_1_1.png");
+    CCImageChange* copy = change->clone();
+    EXPECT_EQ(copy->getFileName(), "phase_2_use_1_3.png");
+    EXPECT_FLOAT_EQ(copy->getDuration(), 2.f);
+}
+
+TEST_F(TimedActionTest, ImageChangeOnANodeThatIsNoSpriteIsLoggedAndHarmless) {
+    Node* n = addNode();
+    n->runAction(CCImageChange::create("phase_2_use_1_3.png", 0.f));
+    frames(2);
+    EXPECT_TRUE(logged("can only be shown by a sprite"));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
 
 struct SoundStopCase {
     const char* name;
@@ -22,10 +88,16 @@ struct SoundStopCase {
 };
 
 const SoundStopCase kSoundStops[] = {
-    {"duration over", [](Node* n, CCSoundAction* s) { n->runAction(s); return 2.0; }, nullptr},
+    {"duration over",
+     [](Node* n, CCSoundAction* s) {
+         n->runAction(s);
+         return 2.0;
+     },
+     nullptr},
     {"sequence moves on",
      [](Node* n, CCSoundAction* s) {
-         n->runAction(Sequence::create(DelayTime::create(0.5f), s, DelayTime::create(3.f), nullptr));
+         n->runAction(
+             Sequence::create(DelayTime::create(0.5f), s, DelayTime::create(3.f), nullptr));
          return 2.5;
      },
      nullptr},
@@ -108,7 +180,7 @@ TEST_F(TimedActionTest, ZOrderChangeTakesEffectOnStartAndIsDoneAtOnce) {
     Node* a = addNode();
     Node* b = addNode();
     Node* c = addNode();
-    ASSERT_EQ(scene->getChildren().front(), a);
+    ASSERT_NE(scene->getChildren().back(), a);
     CCZorderChange* change = CCZorderChange::create(7u);
     EXPECT_EQ(change->getFileName(), 7u);
     EXPECT_EQ(change->getDuration(), 0.f);
@@ -123,8 +195,8 @@ TEST_F(TimedActionTest, ZOrderChangeTakesEffectOnStartAndIsDoneAtOnce) {
 TEST_F(TimedActionTest, ZOrderChangeInsideASequenceLetsItGoOnInTheSameFrame) {
     Node* n = addNode();
     bool called = false;
-    n->runAction(Sequence::create(CCZorderChange::create(3u), CallFunc::create([&] { called = true; }),
-                                  nullptr));
+    n->runAction(Sequence::create(CCZorderChange::create(3u),
+                                  CallFunc::create([&] { called = true; }), nullptr));
     frames(1);
     EXPECT_EQ(n->getLocalZOrder(), 3);
     EXPECT_TRUE(called);
