@@ -486,9 +486,10 @@ void build(Builder& add) {
     add("setting_retry.png", 100, 100, "retry (round arrow)", [](Canvas& cv) { roundButton(cv, mid(cv), 47, kGreen, Symbol::Retry); });
 
     // ---------- hints ----------
-    add("Common_Indication_Hand.png", 130, 130, "pointing hand (fingertip up-left)", [](Canvas& cv) { hand(cv, {78, 80}, 1.0, false); });
-    add("RoundBlinkHand.png", 130, 130, "tapping hand with ripples", [](Canvas& cv) { hand(cv, {78, 80}, 1.0, true); });
-    add("BlinkHand.png", 130, 130, "hand ready to tap", [](Canvas& cv) { hand(cv, {78, 74}, 1.0, false); });
+    // The fingertip is 38 left of and 40 above the picture's centre, where the hints point.
+    add("Common_Indication_Hand.png", 140, 140, "pointing hand (fingertip up-left)", [](Canvas& cv) { hand(cv, {68, 81}, 1.0, false); });
+    add("RoundBlinkHand.png", 140, 140, "tapping hand with ripples", [](Canvas& cv) { hand(cv, {68, 81}, 1.0, true); });
+    add("BlinkHand.png", 140, 140, "hand ready to tap", [](Canvas& cv) { hand(cv, {68, 76}, 1.0, false); });
     add("Indication2.png", 90, 90, "pulsing target ring", [](Canvas& cv) {
         cv.fill(stroke(arcPoints(mid(cv), 38, 38, 0, 360, 48), 8), rgb(255, 220, 60));
         cv.fill(stroke(arcPoints(mid(cv), 24, 24, 0, 360, 40), 5), rgb(255, 120, 40));
@@ -643,7 +644,7 @@ void build(Builder& add) {
         inked(cv, circle({45, 45}, 38), rgb(255, 250, 220), 3);
         inked(cv, circle({45, 45}, 18), kWood, 3);
     });
-    add("Phase1_CTK_ToolMove_glue.png", 100, 240, "glue tube held (nozzle up)", [glueTube](Canvas& cv) { glueTube(cv, {50, 150}, 1.0, 8); });
+    add("Phase1_CTK_ToolMove_glue.png", 100, 240, "glue tube held (nozzle up)", [glueTube](Canvas& cv) { glueTube(cv, {50, 110}, 1.0, 9); });
     add("Phase1_CTK_STickmove1.png", 30, 420, "stick held by its middle", [](Canvas& cv) {
         inked(cv, roundRect(8, 4, 14, 412, 6), rgb(215, 165, 105), 3, rgb(120, 75, 40));
     });
@@ -707,7 +708,7 @@ void build(Builder& add) {
         add(fmt("level_2_panel_1_%d.png", j), 90, 80, fmt("sticker choice %d", j), [j](Canvas& cv) { stickerArt(cv, j, {45, 40}, 70); });
         add(fmt("level_2_panel_2_%d.png", j), 90, 80, fmt("tail choice %d", j), [j](Canvas& cv) {
             kiteIcon(cv, {45, 18}, 26, 30, paperPattern(1), false);
-            tailArt(cv, j, {45, 32}, 44, 80);
+            tailArt(cv, j, {45, 32}, 44, 50);
         });
         add(fmt("level_2_panel_3_%d.png", j), 90, 80, j == 1 ? "eraser" : fmt("paint colour %d", j), [j](Canvas& cv) { paintBlob(cv, j, {45, 40}, 76); });
         add(fmt("phase_2_use_1_%d.png", j), 160, 160, fmt("sticker %d on the kite", j), [j](Canvas& cv) { stickerArt(cv, j, {80, 80}, 150); });
