@@ -4,6 +4,7 @@
 
 #include "GameGlobals.h"
 #include "GoogleAnalytics.h"
+#include "Level_Screen.h"
 #include "ViewScale.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -60,7 +61,7 @@ std::function<Scene*()>& levelMapSceneFactory() {
 
 Scene* levelMapScene() {
     auto& factory = levelMapSceneFactory();
-    return factory ? factory() : nullptr;
+    return factory ? factory() : Level_Screen::scene();
 }
 
 void replaceScene(Scene* next, float seconds) {

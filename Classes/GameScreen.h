@@ -54,8 +54,8 @@ extern const std::vector<ScreenSpec> kScreenTable;
 const ScreenSpec& screenSpecOf(const char* screen);
 
 namespace ScreenFlow {
-// The level map's scene, built on demand. Empty until the level map screen is linked in;
-// tests may set it to watch the change.
+// The level map's scene, built on demand: by the factory when one is set (tests use it to
+// watch the change), else the level map screen itself.
 std::function<gust::Scene*()>& levelMapSceneFactory();
 gust::Scene* levelMapScene();
 

@@ -1,6 +1,7 @@
 #include "SplashScreen.h"
 
 #include "GameGlobals.h"
+#include "HelloWorld.h"
 #include "demoClass.h"
 #include "core/Director.h"
 #include "platform/Log.h"
@@ -43,10 +44,5 @@ bool SplashScreen::init() {
 
 void SplashScreen::RunMyScene(float) {
     auto& factory = mainMenuSceneFactory();
-    gust::Scene* next = factory ? factory() : nullptr;
-    if (!next) {
-        gust::log("SplashScreen: the main menu screen is not built yet; staying on the splash");
-        return;
-    }
-    gust::Director::getInstance()->replaceScene(next);
+    gust::Director::getInstance()->replaceScene(factory ? factory() : HelloWorld::scene());
 }

@@ -19,8 +19,8 @@ public:
     // Leaves the splash for the main menu.
     void RunMyScene(float dt);
 
-    // Builds the scene that follows the splash. Until the main menu screen exists this hook
-    // stays empty and RunMyScene only logs; tests may set it to watch the change.
+    // Builds the scene that follows the splash when set (tests use it to watch the change);
+    // empty, the splash leads to the main menu.
     static std::function<gust::Scene*()>& mainMenuSceneFactory();
 
 private:

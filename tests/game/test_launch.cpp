@@ -76,10 +76,9 @@ TEST_F(LaunchTest, SplashLeadsToTheMainMenuAfterOneAndAHalfSecondsWithoutTransit
     EXPECT_EQ(events("scene")[1]["transition"], 0.0);
 }
 
-TEST_F(LaunchTest, SplashWithoutMainMenuStaysAndSaysSo) {
-    advance(2.0);
-    EXPECT_EQ(runningLayerName(), "SplashScreen");
-    EXPECT_EQ(logCount("main menu screen is not built yet"), 1);
+TEST_F(LaunchTest, SplashLeadsToTheRealMainMenu) {
+    advance(1.5);
+    EXPECT_EQ(runningLayerName(), "HelloWorld");
 }
 
 TEST_F(LaunchTest, SplashPictureIsCentredAtDesignScale) {
