@@ -5,6 +5,7 @@
 
 #include "GameGlobals.h"
 #include "HintAnimation.h"
+#include "KiteSnapshot.h"
 #include "KiteTables.h"
 #include "ParticleSetup.h"
 #include "ScreenLayout.h"
@@ -496,6 +497,11 @@ void Phase1_CreateTheKite::showPanelAndNext(bool on) {
 
 // --- the saved kite ------------------------------------------------------------------------
 
-void Phase1_CreateTheKite::getOnlyKite() {}
+void Phase1_CreateTheKite::getOnlyKite() {
+    KiteSnapshot::getOnlyKite(this, kCreateTheKiteSnapshot);
+}
 
-void Phase1_CreateTheKite::SaveKite() {}
+// The cut kite picture is the mask: the sticks, glue and tape on it stay, the table goes.
+void Phase1_CreateTheKite::SaveKite() {
+    KiteSnapshot::SaveKite(this, kCreateTheKiteSnapshot, cut_kite);
+}
