@@ -36,7 +36,9 @@ Scene* HintAnimation::scene() {
     return scene;
 }
 
-HintAnimation* HintAnimation::create() { return createAutoreleased<HintAnimation>(); }
+HintAnimation* HintAnimation::create() {
+    return createAutoreleased<HintAnimation>();
+}
 
 bool HintAnimation::init() {
     if (!Layer::init()) return false;
@@ -102,7 +104,9 @@ void HintAnimation::TwoWayHintAnimation(float delay, float fromX, float fromY, f
                                       nullptr));
 }
 
-void HintAnimation::HideHint() { park(hand_); }
+void HintAnimation::HideHint() {
+    park(hand_);
+}
 
 void HintAnimation::BlinkHint(Vec2 where) {
     hand_->stopAllActions();
@@ -129,7 +133,9 @@ void HintAnimation::RoundHint(Vec2 where, float delay) {
                          ScaleTo::create(0.5f, 0.8f * s), DelayTime::create(0.01f), nullptr)));
 }
 
-void HintAnimation::HideRoundHint() { park(roundMarker_); }
+void HintAnimation::HideRoundHint() {
+    park(roundMarker_);
+}
 
 void HintAnimation::RoundBlinkHint(Vec2 where, float delay) {
     for (Sprite* hand : {roundBlinkHand_, blinkHand_}) {

@@ -168,10 +168,11 @@ TEST_P(ScreenStart, FollowsItsRowOfTheTable) {
             advance(t - now);
             now = t;
         }
-        if (isTouch)
+        if (isTouch) {
             EXPECT_EQ(layer->isTouchEnabled(), on) << "touch at " << t << " s";
-        else
+        } else {
             EXPECT_EQ(layer->isKeypadEnabled(), on) << "back key at " << t << " s";
+        }
     }
 }
 
