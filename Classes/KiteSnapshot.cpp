@@ -20,8 +20,12 @@ const Vec2 kOutOfSight{10000, 10000};
 constexpr int kShownAgainZ = 1000;
 constexpr int kSnapshotSpriteZ = 50;
 
-Size window() { return Director::getInstance()->getWinSize(); }
-Vec2 windowCentre() { return {window().width / 2, window().height / 2}; }
+Size window() {
+    return Director::getInstance()->getWinSize();
+}
+Vec2 windowCentre() {
+    return {window().width / 2, window().height / 2};
+}
 
 RenderTarget* windowTarget() {
     RenderTarget* target = RenderTarget::create(int(window().width), int(window().height));
@@ -30,7 +34,9 @@ RenderTarget* windowTarget() {
 }
 
 // The full-window targets should not add to what the cached pictures already hold.
-void emptyTextureCache() { TextureCache::getInstance().removeAllTextures(); }
+void emptyTextureCache() {
+    TextureCache::getInstance().removeAllTextures();
+}
 }  // namespace
 
 namespace KiteSnapshot {
@@ -91,14 +97,16 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     return clipped;
 }
 
-Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask, const SceneParts& parts) {
+Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask,
+                 const SceneParts& parts) {
     if (!layer || !kiteMask) return nullptr;
     const std::string snapshotPath = writablePathOf(spec.snapshotFile);
     // Always the file just written, never an older picture of the same name.
     TextureCache::getInstance().removeTextureForKey(snapshotPath);
     Texture* picture = TextureCache::getInstance().addImage(snapshotPath);
     if (TextureCache::getInstance().isMissing(picture)) {
-        log("SaveKite: the snapshot %s cannot be read; the kite is not saved", snapshotPath.c_str());
+        log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
+            snapshotPath.c_str());
         return nullptr;
     }
     Sprite* snapshot = Sprite::createWithTexture(picture);
@@ -116,7 +124,10 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask, c
 
     if (RenderTarget* target = windowTarget()) {
         target->begin();
+        // Copied as it is: blending onto the empty picture would square the soft edges' alpha.
+        clipped->setBlendFunc(BlendFunc::DISABLE);
         target->visitNode(clipped);
+        clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
         if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
         target->end();
         target->saveToFile(spec.clippedFile, true);

@@ -336,16 +336,16 @@ TEST_F(SavedKite, TheNextButtonSavesTheSceneAndTheKiteClippedToItsOutline) {
     ASSERT_TRUE(mask) << error;
     ASSERT_EQ(mask->width(), 1024);
 
-    // Wherever the cut kite is transparent the clip is too; inside it, the clip keeps the
-    // kite's own alpha, soft edge pixels included.
+    // The clip multiplies the scene by the cut kite's alpha: transparent wherever the cut kite
+    // is, and its soft outline kept as it is, never thresholded.
     int outside = 0, soft = 0, inside = 0;
-    for (int y = 0; y < 768; y += 3)
-        for (int x = 0; x < 1024; x += 3) {
-            int m = mask->pixel(x, y).a, k = kite->pixel(x, y).a;
-            ASSERT_NEAR(k, m, 2) << "at " << x << "," << y;
+    for (int y = 0; y < 768; y += 2)
+        for (int x = 0; x < 1024; x += 2) {
+            int m = mask->pixel(x, y).a, k = kite->pixel(x, y).a, w = whole->pixel(x, y).a;
+            ASSERT_NEAR(k, m * w / 255.0, 2) << "at " << x << "," << y;
             outside += m == 0;
             inside += m == 255;
-            soft += m > 0 && m < 255;
+            soft += k > 0 && k < 255 && m < 255;
         }
     EXPECT_GT(outside, 10000);
     EXPECT_GT(inside, 10000);
