@@ -24,8 +24,8 @@ void releaseIfAny(Ref* r) {
 }
 }  // namespace
 
-CCMask_For_Nail* CCMask_For_Nail::createMaskForObject(Node* object, Node* secondObject, Node* unused,
-                                                      Sprite* mask) {
+CCMask_For_Nail* CCMask_For_Nail::createMaskForObject(Node* object, Node* secondObject,
+                                                      Node* unused, Sprite* mask) {
     auto* node = new CCMask_For_Nail();
     if (!node->initWithObject(object, secondObject, unused, mask)) {
         delete node;
@@ -74,7 +74,9 @@ void CCMask_For_Nail::setMasked(RenderTarget* masked) {
     if (masked_) addChild(masked_);
 }
 
-void CCMask_For_Nail::mask() { maskWithClear(0, 0, 0, 0); }
+void CCMask_For_Nail::mask() {
+    maskWithClear(0, 0, 0, 0);
+}
 
 void CCMask_For_Nail::maskWithClear(float r, float g, float b, float a) {
     if (!masked_) return;

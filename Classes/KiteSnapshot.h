@@ -25,7 +25,8 @@ inline constexpr KiteSnapshotSpec kCreateTheKiteSnapshot{"Image_OnlyKiteSave.png
                                                          "Image_Save_Kites.png", 100};
 inline constexpr KiteSnapshotSpec kDecorationSnapshot{"Image_OnlyKiteSave.png",
                                                       "Image_Save_Kites.png", 100};
-inline constexpr KiteSnapshotSpec kKnotSnapshot{"Image_OnlyKiteSave1.png", "Image_Save_Kites1.png", 0};
+inline constexpr KiteSnapshotSpec kKnotSnapshot{"Image_OnlyKiteSave1.png", "Image_Save_Kites1.png",
+                                                0};
 
 namespace KiteSnapshot {
 
