@@ -39,7 +39,7 @@ public:
         addLabels();
         addDrawing();
         addRenderTarget();
-        addChild(createFxDemo(), -1);
+        addChild(createFxDemo(), 0);
         return true;
     }
     void ccTouchesBegan(const gust::TouchSet& t) override { report("began", t); }
@@ -66,7 +66,7 @@ private:
         gust::Texture* sun = sunTexture();
         for (int i = 0; i < 5; ++i) {
             auto* s = gust::Sprite::createWithTexture(sun);
-            s->setPosition(120.f + i * 190, 560);
+            s->setPosition(120.f + i * 190, 480);
             s->setScale(0.6f + i * 0.2f);
             s->setRotationX(i * 10.f);
             s->setRotationY(-i * 10.f);
@@ -78,8 +78,8 @@ private:
     void addLabels() {
         const char* lines[] = {"Let's fly a kite!", "هيا نطير طائرة", "पतंग उड़ाओ"};
         for (int i = 0; i < 3; ++i) {
-            auto* l = gust::Label::create(lines[i], "Arial", 44);
-            l->setPosition(300, 380.f - i * 70);
+            auto* l = gust::Label::create(lines[i], "Arial", 40);
+            l->setPosition(512, 730.f - i * 56);
             l->setColor(i == 0 ? gust::Color3B::WHITE : gust::Color3B{255, 240, 120});
             l->enableStroke({30, 60, 120}, 3);
             addChild(l, 2);

@@ -90,6 +90,8 @@ public:
                 ++next;
             }
             if (quit || frame == last) break;
+            // What the frame does happens at the game time it reaches.
+            now_ = (frame + 1) * kStep;
             gust::Director::getInstance()->mainLoop();
         }
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
