@@ -1,5 +1,8 @@
 #include "HelloWorld.h"
 
+#include <cstdio>
+#include <string>
+
 #include "GameGlobals.h"
 #include "LanguageSelection.h"
 #include "Level_Screen.h"
@@ -195,7 +198,7 @@ void HelloWorld::startMusic() {
 void HelloWorld::ShowPopup(float) {
     demoClass::VEXPromotion_ShowHomeScreenPopup(true);
     isFromLevel = 0;
-    scheduleOnce(&HelloWorld::Set_Touch_On, 1.0f);
+    scheduleTouchOn(1.0f);
     demoClass::VEXPromotion_ShowMoreButton();
     SoundEngine::shared().playBackgroundMusic(kMenuMusic, true);
     setMusicVolume(0.5f);
@@ -207,7 +210,7 @@ void HelloWorld::ShowPopup(float) {
 void HelloWorld::Start_Sound(float) {
     SoundEngine::shared().playEffect(kTitleSong);
     Set_Touch_Off();
-    scheduleOnce(&HelloWorld::Set_Touch_On, 2.0f);
+    scheduleTouchOn(2.0f);
 }
 
 void HelloWorld::Set_Touch_On(float) {
@@ -218,6 +221,16 @@ void HelloWorld::Set_Touch_Off(float) {
 }
 void HelloWorld::EnabledKeyBack(float) {
     setKeypadEnabled(true);
+}
+
+// Every touch-on has a timer of its own, so that a later one never re-times an earlier one.
+void HelloWorld::scheduleTouchOn(float delay) {
+    scheduleOnce([this](float dt) { Set_Touch_On(dt); }, delay,
+                 "Set_Touch_On." + std::to_string(touchOnTimers_++));
+}
+
+void HelloWorld::cancelTouchOn() {
+    for (int i = 0; i < touchOnTimers_; ++i) unschedule("Set_Touch_On." + std::to_string(i));
 }
 
 void HelloWorld::Navigation() {
@@ -250,7 +263,7 @@ void HelloWorld::ccTouchesBegan(const TouchSet& touches) {
 void HelloWorld::playTapped() {
     Set_Touch_Off();
     // Nothing may switch touch back on before the level map takes over.
-    unschedule(&HelloWorld::Set_Touch_On);
+    cancelTouchOn();
     play_->runAction(RotateBy::create(0.5f, 360));
     demoClass::VEXPromotion_HideMoreButton();
     SoundEngine::shared().playEffect("object tap sparkle.mp3");
@@ -263,7 +276,7 @@ void HelloWorld::playTapped() {
 
 void HelloWorld::languageTapped() {
     Set_Touch_Off();
-    scheduleOnce(&HelloWorld::Set_Touch_On, 2.0f);
+    scheduleTouchOn(2.0f);
     SoundEngine::shared().playEffect(kTapButton);
     demoClass::VEXPromotion_HideMoreButton();
     runPressPulse(languageButton_, CallFunc::create(this, &HelloWorld::MultiLanguage_Action));

@@ -42,6 +42,8 @@ private:
     void addTitle();
     void addChildrenAndButtons();
     void startMusic();
+    void scheduleTouchOn(float delay);
+    void cancelTouchOn();
 
     void playTapped();
     void languageTapped();
@@ -57,4 +59,5 @@ private:
     gust::Sprite* languageButton_ = nullptr;
     gust::ParticleSystem* playParticle_ = nullptr;
     gust::Vec2 lastTouch_;
+    int touchOnTimers_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "HelloWorld.h"
 #include "LabelWrapText.h"
 #include "LanguageSelection.h"
+#include "Phase1_CutTheKite.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "VexMultiLanguageString.h"
@@ -52,7 +53,7 @@ struct LevelPhase {
     bool resetsPaperAndShape;  // opened directly, the phase starts from paper and shape 1
 };
 const LevelPhase kLevelPhases[] = {
-    {"Phase3_Knot", nullptr, true},        {"Phase1_CutTheKite", nullptr, false},
+    {"Phase3_Knot", nullptr, true},        {"Phase1_CutTheKite", &Phase1_CutTheKite::scene, false},
     {"phase2_decoration", nullptr, true},  {"Phase5_UseFly", nullptr, true},
     {"Phase5_FlyTheKite", nullptr, false},
 };
@@ -167,6 +168,7 @@ void Level_Screen::addBoardLabel(int i) {
     const Size bs = board->getContentSize();
     Label* label = Label::create(VexMultiLanguageString(key), "LuckiestGuy.ttf", 25);
     label->setHorizontalAlignment(TextHAlignment::CENTER);
+    label->setVerticalAlignment(TextVAlignment::CENTER);
     label->setRotation(-5);
     label->enableStroke(Color3B::BLACK, 1.0f);
     label->setPosition(bs.width / 2 + 10, bs.height - 75);
