@@ -295,6 +295,25 @@ TEST_F(StickScene, TheBackKeyLeavesAfterTwoSeconds) {
     ScreenFlow::levelMapSceneFactory() = nullptr;
 }
 
+TEST_F(StickScene, AnUnknownShapeGivesAnEmptyTableNotACrash) {
+    WhichShape = 9;
+    gust::Director::getInstance()->replaceScene(Phase1_CreateTheKite::scene());
+    frames(1);
+    scene_ = runningLayerAs<Phase1_CreateTheKite>();
+    EXPECT_EQ(scene_->stickCount(), 0);
+    EXPECT_TRUE(logged("no sticks for kite shape 9"));
+    advance(1.1);
+    for (int tool = 1; tool <= 3; ++tool) {
+        touchDown({763, 107});
+        frames(1);
+        touchMove({512, 384});
+        frames(1);
+        touchUp({512, 384});
+        frames(1);
+    }
+    EXPECT_EQ(scene_->linesGlued(), 0);
+}
+
 // --- the saved pictures --------------------------------------------------------------------
 
 class SavedKite : public StickScene {
