@@ -17,7 +17,7 @@ using namespace gust;
 namespace {
 constexpr float kHead = InputSwitch::kAtHead;
 constexpr float kTail = InputSwitch::kAtTail;
-constexpr int kSame = ScreenSpec::kUnchanged;
+constexpr int kSame = ScreenStartup::kUnchanged;
 constexpr CacheEmptied kAtStart = CacheEmptied::AtStart;
 constexpr CacheEmptied kAtEnd = CacheEmptied::AtEnd;
 constexpr float kBackKeyFadeSeconds = 1.0f;
@@ -26,7 +26,7 @@ constexpr float kBackKeyFadeSeconds = 1.0f;
 // How each screen starts. Touch: when input is switched on or off; back key: when it is
 // enabled. Screens with more to say about touch (the walk) switch it themselves.
 // clang-format off
-const std::vector<ScreenSpec> kScreenTable = {
+const std::vector<ScreenStartup> kScreenTable = {
     {"HelloWorld", "Breezle: Main screen", kSame, kAtEnd,
      {{kHead, false}, {1.5f, true}, {2.0f, false}, {2.5f, true}, {4.0f, true}}, {1.5f, 1.6f}},
     {"Level_Screen", "Breezle: Level screen", kSame, kAtStart, {{2.5f, true}}, {2.0f}},
@@ -44,11 +44,11 @@ const std::vector<ScreenSpec> kScreenTable = {
 };
 // clang-format on
 
-const ScreenSpec& screenSpecOf(const char* screen) {
-    for (const ScreenSpec& row : kScreenTable)
+const ScreenStartup& screenStartupOf(const char* screen) {
+    for (const ScreenStartup& row : kScreenTable)
         if (std::strcmp(row.screen, screen) == 0) return row;
     log("GameScreen: no start-up row for %s; it reports nothing and arms no timers", screen);
-    static const ScreenSpec empty{"", nullptr, kSame, kAtEnd, {}, {}};
+    static const ScreenStartup empty{"", nullptr, kSame, kAtEnd, {}, {}};
     return empty;
 }
 
@@ -74,8 +74,8 @@ void replaceScene(Scene* next, float seconds) {
 }
 
 namespace {
-void applyTouchSwitches(Layer* layer, const ScreenSpec& spec, float when) {
-    for (const InputSwitch& s : spec.touch)
+void applyTouchSwitches(Layer* layer, const ScreenStartup& setup, float when) {
+    for (const InputSwitch& s : setup.touch)
         if (s.after == when) layer->setTouchEnabled(s.on);
 }
 
@@ -84,42 +84,42 @@ void emptyTextureCache() {
 }
 }  // namespace
 
-bool initHead(Layer* layer, const ScreenSpec& spec) {
-    if (spec.reportedName) {
+bool initHead(Layer* layer, const ScreenStartup& setup) {
+    if (setup.reportedName) {
         GoogleAnalytics* reporter = GoogleAnalytics::create();
         layer->addChild(reporter);
-        reporter->call_google_analytics(spec.reportedName);
+        reporter->call_google_analytics(setup.reportedName);
     }
-    if (spec.runningLevel != kSame) Running_Level = spec.runningLevel;
-    if (spec.textureCache == CacheEmptied::AtStart) emptyTextureCache();
-    applyTouchSwitches(layer, spec, kHead);
+    if (setup.runningLevel != kSame) Running_Level = setup.runningLevel;
+    if (setup.textureCache == CacheEmptied::AtStart) emptyTextureCache();
+    applyTouchSwitches(layer, setup, kHead);
     return true;
 }
 
-void initTail(Layer* layer, const ScreenSpec& spec, std::function<void()> scaleStep) {
-    applyTouchSwitches(layer, spec, kTail);
+void initTail(Layer* layer, const ScreenStartup& setup, std::function<void()> scaleStep) {
+    applyTouchSwitches(layer, setup, kTail);
     // Each timer has its own key: rescheduling a key would only re-time the first one.
     int n = 0;
-    for (const InputSwitch& s : spec.touch) {
+    for (const InputSwitch& s : setup.touch) {
         if (s.after < 0) continue;
         bool on = s.on;
         layer->scheduleOnce([layer, on](float) { layer->setTouchEnabled(on); }, s.after,
                             "screen.touch." + std::to_string(n++));
     }
     n = 0;
-    for (float after : spec.backKeyAfter)
+    for (float after : setup.backKeyAfter)
         layer->scheduleOnce([layer](float) { layer->setKeypadEnabled(true); }, after,
                             "screen.backKey." + std::to_string(n++));
     ViewScale::scheduleEveryFrame(layer, std::move(scaleStep));
-    if (spec.textureCache == CacheEmptied::AtEnd) emptyTextureCache();
+    if (setup.textureCache == CacheEmptied::AtEnd) emptyTextureCache();
 }
 
-void scaleInit(Layer* layer, const ScreenSpec& spec) {
-    ViewScale::init(layer, ViewScale::variantOf(spec.screen));
+void scaleInit(Layer* layer, const ScreenStartup& setup) {
+    ViewScale::init(layer, ViewScale::variantOf(setup.screen));
 }
 
-void scaleStep(Layer* layer, const ScreenSpec& spec) {
-    ViewScale::step(layer, ViewScale::variantOf(spec.screen));
+void scaleStep(Layer* layer, const ScreenStartup& setup) {
+    ViewScale::step(layer, ViewScale::variantOf(setup.screen));
 }
 
 void standardBackKey(Layer* layer) {
@@ -131,17 +131,17 @@ void standardBackKey(Layer* layer) {
 }
 
 bool playThrottled(Layer* layer, ThrottledEffect& effect, const std::string& file,
-                   const ScreenSpec& spec, std::function<void(float)> release) {
+                   const ScreenStartup& setup, std::function<void(float)> release) {
     if (effect.busy) return false;
     effect.id = SoundEngine::shared().playEffect(file, false);
     effect.busy = true;
-    layer->scheduleOnce(std::move(release), spec.effectHoldSeconds, "SetSound");
+    layer->scheduleOnce(std::move(release), setup.effectHoldSeconds, "SetSound");
     return true;
 }
 
-void releaseThrottled(ThrottledEffect& effect, const ScreenSpec& spec) {
+void releaseThrottled(ThrottledEffect& effect, const ScreenStartup& setup) {
     effect.busy = false;
-    switch (spec.effectRelease) {
+    switch (setup.effectRelease) {
         case EffectRelease::KeepPlaying:
             break;
         case EffectRelease::StopThatEffect:

@@ -36,7 +36,7 @@ enum class EffectRelease { KeepPlaying, StopThatEffect, StopAllEffects };
 // When the screen's initialisation empties the texture cache.
 enum class CacheEmptied { AtStart, AtEnd, Never };
 
-struct ScreenSpec {
+struct ScreenStartup {
     static constexpr int kUnchanged = 0;
     const char* screen;
     const char* reportedName;  // nullptr: the screen reports nothing
@@ -48,10 +48,10 @@ struct ScreenSpec {
     float effectHoldSeconds = 1.0f;
 };
 
-extern const std::vector<ScreenSpec> kScreenTable;
+extern const std::vector<ScreenStartup> kScreenTable;
 // The row of a screen; a screen missing from the table gets an empty row (nothing reported,
 // nothing changed, no timers) and a log line.
-const ScreenSpec& screenSpecOf(const char* screen);
+const ScreenStartup& screenStartupOf(const char* screen);
 
 namespace ScreenFlow {
 // The level map's scene, built on demand: by the factory when one is set (tests use it to
@@ -64,10 +64,10 @@ gust::Scene* levelMapScene();
 void replaceScene(gust::Scene* next, float seconds);
 
 // The shared steps, on the screen's own layer.
-bool initHead(gust::Layer* layer, const ScreenSpec& spec);
-void initTail(gust::Layer* layer, const ScreenSpec& spec, std::function<void()> scaleStep);
-void scaleInit(gust::Layer* layer, const ScreenSpec& spec);
-void scaleStep(gust::Layer* layer, const ScreenSpec& spec);
+bool initHead(gust::Layer* layer, const ScreenStartup& setup);
+void initTail(gust::Layer* layer, const ScreenStartup& setup, std::function<void()> scaleStep);
+void scaleInit(gust::Layer* layer, const ScreenStartup& setup);
+void scaleStep(gust::Layer* layer, const ScreenStartup& setup);
 // Back key off, the layer's actions and timers stopped, every sound effect stopped (the music
 // plays on), then the level map through a round fade of 1.0 s.
 void standardBackKey(gust::Layer* layer);
@@ -80,8 +80,8 @@ struct ThrottledEffect {
 };
 // Plays `file` unless the flag is set; then sets it and arms `release` after the hold time.
 bool playThrottled(gust::Layer* layer, ThrottledEffect& effect, const std::string& file,
-                   const ScreenSpec& spec, std::function<void(float)> release);
-void releaseThrottled(ThrottledEffect& effect, const ScreenSpec& spec);
+                   const ScreenStartup& setup, std::function<void(float)> release);
+void releaseThrottled(ThrottledEffect& effect, const ScreenStartup& setup);
 }  // namespace ScreenFlow
 
 template <class Screen, class Base = gust::Layer>
@@ -95,8 +95,8 @@ public:
     static Screen* create() { return gust::createAutoreleased<Screen>(); }
 
     // View scaling (the variant follows the screen's name).
-    void ScaleMyView() { ScreenFlow::scaleStep(this, spec()); }
-    void ScaleMyView_Init() { ScreenFlow::scaleInit(this, spec()); }
+    void ScaleMyView() { ScreenFlow::scaleStep(this, startup()); }
+    void ScaleMyView_Init() { ScreenFlow::scaleInit(this, startup()); }
 
     // The one-shot input switches.
     void switchTouchOn(float) { this->setTouchEnabled(true); }
@@ -107,21 +107,22 @@ public:
     void keyBackClicked() override { ScreenFlow::standardBackKey(this); }
 
     // Clears the sound-busy flag (and stops the effect where the screen's row says so).
-    void SetSound(float) { ScreenFlow::releaseThrottled(effect_, spec()); }
+    void SetSound(float) { ScreenFlow::releaseThrottled(effect_, startup()); }
 
 protected:
-    static const ScreenSpec& spec() {
-        static const ScreenSpec& row = screenSpecOf(Screen::kScreenName);
+    static const ScreenStartup& startup() {
+        static const ScreenStartup& row = screenStartupOf(Screen::kScreenName);
         return row;
     }
-    bool initHead() { return Base::init() && ScreenFlow::initHead(this, spec()); }
+    bool initHead() { return Base::init() && ScreenFlow::initHead(this, startup()); }
     void initTail() {
-        ScreenFlow::initTail(this, spec(), [this] { static_cast<Screen*>(this)->ScaleMyView(); });
+        ScreenFlow::initTail(this, startup(),
+                             [this] { static_cast<Screen*>(this)->ScaleMyView(); });
         static_cast<Screen*>(this)->ScaleMyView_Init();
     }
     // The cutting and maze sounds: one at a time, released by SetSound after the hold time.
     bool playThrottledEffect(const std::string& file) {
-        return ScreenFlow::playThrottled(this, effect_, file, spec(), [this](float dt) {
+        return ScreenFlow::playThrottled(this, effect_, file, startup(), [this](float dt) {
             static_cast<Screen*>(this)->SetSound(dt);
         });
     }

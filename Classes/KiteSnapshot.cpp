@@ -45,7 +45,7 @@ std::string writablePathOf(const std::string& fileName) {
     return FileUtils::shared().getWritablePath() + fileName;
 }
 
-bool getOnlyKite(Layer* layer, const KiteSnapshotSpec& spec, const SceneParts& parts) {
+bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts& parts) {
     if (!layer) return false;
     emptyTextureCache();
     RenderTarget* target = windowTarget();
@@ -61,7 +61,7 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotSpec& spec, const SceneParts& p
         n->setLocalZOrder(kShownAgainZ);
         n->setVisible(true);
     }
-    return target->saveToFile(spec.snapshotFile, true);
+    return target->saveToFile(setup.snapshotFile, true);
 }
 
 Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
@@ -104,10 +104,10 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     return clipped;
 }
 
-Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask,
+Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
                  const SceneParts& parts) {
     if (!layer || !kiteMask) return nullptr;
-    const std::string snapshotPath = writablePathOf(spec.snapshotFile);
+    const std::string snapshotPath = writablePathOf(setup.snapshotFile);
     // Always the file just written, never an older picture of the same name.
     TextureCache::getInstance().removeTextureForKey(snapshotPath);
     Texture* picture = TextureCache::getInstance().addImage(snapshotPath);
@@ -125,7 +125,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask,
 
     Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
     if (!clipped) return nullptr;
-    layer->addChild(clipped, spec.clippedZOrder);
+    layer->addChild(clipped, setup.clippedZOrder);
     clipped->setScale(POSX(), POSY());
     clipped->setPosition(windowCentre());
 
@@ -137,8 +137,8 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotSpec& spec, Sprite* kiteMask,
         clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
         if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
         target->end();
-        target->saveToFile(spec.clippedFile, true);
-        log("%s", writablePathOf(spec.clippedFile).c_str());
+        target->saveToFile(setup.clippedFile, true);
+        log("%s", writablePathOf(setup.clippedFile).c_str());
     }
     if (parts.afterSaving) parts.afterSaving(clipped);
     return clipped;

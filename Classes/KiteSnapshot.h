@@ -4,7 +4,7 @@
 // and saves the clipped kite; later phases load it, or fall back to a stock picture.
 //
 // The sticks, decoration and knot phases share this one implementation; what differs between
-// them is a KiteSnapshotSpec and a few nodes they pass in.
+// them is a KiteSnapshotFiles and a few nodes they pass in.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,18 +15,18 @@ class Node;
 class Sprite;
 }  // namespace gust
 
-struct KiteSnapshotSpec {
+struct KiteSnapshotFiles {
     const char* snapshotFile;  // the whole layer as it is on screen
     const char* clippedFile;   // the kite alone on a transparent background
     int clippedZOrder;         // where the clipped kite sits in the scene
 };
 
-inline constexpr KiteSnapshotSpec kCreateTheKiteSnapshot{"Image_OnlyKiteSave.png",
-                                                         "Image_Save_Kites.png", 100};
-inline constexpr KiteSnapshotSpec kDecorationSnapshot{"Image_OnlyKiteSave.png",
-                                                      "Image_Save_Kites.png", 100};
-inline constexpr KiteSnapshotSpec kKnotSnapshot{"Image_OnlyKiteSave1.png", "Image_Save_Kites1.png",
-                                                0};
+inline constexpr KiteSnapshotFiles kCreateTheKiteSnapshot{"Image_OnlyKiteSave.png",
+                                                          "Image_Save_Kites.png", 100};
+inline constexpr KiteSnapshotFiles kDecorationSnapshot{"Image_OnlyKiteSave.png",
+                                                       "Image_Save_Kites.png", 100};
+inline constexpr KiteSnapshotFiles kKnotSnapshot{"Image_OnlyKiteSave1.png", "Image_Save_Kites1.png",
+                                                 0};
 
 namespace KiteSnapshot {
 
@@ -45,8 +45,8 @@ struct SceneParts {
 
 std::string writablePathOf(const std::string& fileName);
 
-// Saves `layer` with all its children, unscaled by any view scaling, as the spec's snapshot.
-bool getOnlyKite(gust::Layer* layer, const KiteSnapshotSpec& spec, const SceneParts& parts = {});
+// Saves `layer` with all its children, unscaled by any view scaling, as the snapshot file.
+bool getOnlyKite(gust::Layer* layer, const KiteSnapshotFiles& setup, const SceneParts& parts = {});
 
 // The part of `image` that lies under `mask`, multiplied by the mask's alpha, as a new sprite
 // of the mask's size placed where the mask was. Both inputs are moved out of sight. Also
@@ -54,9 +54,9 @@ bool getOnlyKite(gust::Layer* layer, const KiteSnapshotSpec& spec, const ScenePa
 gust::Sprite* maskedSpriteWithSprite(gust::Sprite* image, gust::Sprite* mask, float dx, float dy);
 
 // Loads the snapshot back, clips it with `kiteMask`, adds the clipped kite to `layer` at the
-// window centre and saves it as the spec's clipped file. Returns the clipped sprite (null when
+// window centre and saves it as the clipped file. Returns the clipped sprite (null when
 // the snapshot could not be loaded).
-gust::Sprite* SaveKite(gust::Layer* layer, const KiteSnapshotSpec& spec, gust::Sprite* kiteMask,
+gust::Sprite* SaveKite(gust::Layer* layer, const KiteSnapshotFiles& setup, gust::Sprite* kiteMask,
                        const SceneParts& parts = {});
 
 // The readers' rule: the saved picture is used only when it can be read as a picture and the

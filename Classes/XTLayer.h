@@ -20,6 +20,8 @@ public:
     void ccTouchesBegan(const gust::TouchSet& touches) override;
     void ccTouchesMoved(const gust::TouchSet& touches) override;
     void ccTouchesEnded(const gust::TouchSet& touches) override;
+    // A touch taken away by the system is no gesture.
+    void ccTouchesCancelled(const gust::TouchSet& /*touches*/) override {}
 
     // Raw touches, handed on after the layer has taken what it needs.
     virtual void xtTouchesBegan(const gust::TouchSet& /*touches*/) {}

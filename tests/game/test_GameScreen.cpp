@@ -6,6 +6,7 @@
 #include "GameScreen.h"
 #include "ToolkitTest.h"
 #include "actions/Actions.h"
+#include "render/Sprite.h"
 
 using namespace gust;
 
@@ -248,6 +249,21 @@ TEST_P(PhaseBackKey, LeavesForTheLevelMapOnceAfterTwoSeconds) {
 INSTANTIATE_TEST_SUITE_P(GameScreen, PhaseBackKey,
                          ::testing::Values(kCut, kCreate, kDeco, kKnot, kFly, kPuzzle, kUseFly),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST_F(ScreenTest, NextScreenFreesThePreviousScreensPictures) {
+    Layer* cutting = show(kCut);
+    RefPtr<Texture> paper(TextureCache::getInstance().addImage(Image(8, 8), "paper only here"));
+    cutting->addChild(Sprite::createWithTexture(paper.get()));
+    ScreenFlow::replaceScene(NamedScreen<kCreate>::scene(), 1.5f);
+    frames(1);
+    EXPECT_EQ(TextureCache::getInstance().textureForKey("paper only here"), nullptr)
+        << "dropped from the cache by the next screen";
+    EXPECT_GT(paper->getReferenceCount(), 1u) << "still shown while the old screen fades out";
+    advance(1.6);
+    EXPECT_EQ(screensAlive, 1) << "one screen alive after the fade";
+    EXPECT_EQ(paper->getReferenceCount(), 1u) << "freed with the old screen";
+    EXPECT_NE(runningLayerAs<NamedScreen<kCreate>>(), nullptr);
+}
 
 TEST_F(ScreenTest, ScaleTakenAtStartAndAnimatedWhenItArrives) {
     ScalePixels = 90;

@@ -181,6 +181,16 @@ TEST_F(GestureTest, TapFiresAQuarterSecondAfterTheFirstEnd) {
     EXPECT_EQ(layer->log.back(), "tap 50,60");
 }
 
+TEST_F(GestureTest, CancelledTouchIsNoGesture) {
+    touchDown({100, 300});
+    touchMove({400, 300});
+    touchCancel({400, 300});
+    touchDown({200, 200});
+    touchCancel({200, 200});
+    frames(30);
+    EXPECT_TRUE(layer->log.empty());
+}
+
 TEST_F(GestureTest, SwipeLeavesTheTapCountAlone) {
     touchDown({50, 60});
     touchUp({50, 60});
