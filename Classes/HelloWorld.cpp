@@ -112,7 +112,7 @@ void HelloWorld::addScenery() {
     sky->setPosition(designPoint(384, 712));
     addChild(sky);
 
-    SkeletonAnimation* sun = addSkeleton(this, "sun", 0.15f, 102, 577, 1, 1);
+    SkeletonAnimation* sun = addSkeleton(this, "sun.json", "sun.atlas", 0.15f, 102, 577, 1, 1);
     sun->setAnimation(0, "Idle", true);
 
     Sprite* cloud1 = addSprite(this, "Phase4_cloud.png", -200, 542);
@@ -160,7 +160,7 @@ void HelloWorld::addTitle() {
 }
 
 void HelloWorld::addChildrenAndButtons() {
-    SkeletonAnimation* kids = addSkeleton(this, "main", 1, 605, 60, 0.6f, 0.52f);
+    SkeletonAnimation* kids = addSkeleton(this, "main.json", "main.atlas", 1, 605, 60, 0.6f, 0.52f);
     kids->setAnimation(0, "Idle", false);
     kids->addAnimation(0, "Idle_EB", false);
     kids->addAnimation(0, "Step_1", false);

@@ -20,7 +20,7 @@ struct Flag {
     float x, y;
     int languageId;
 };
-// Flag n shows picture "Language_<n>.png" and selects its language.
+// Flag n shows the flag picture numbered n and selects its language.
 constexpr Flag kFlags[LanguageSelection::kFlagCount] = {
     {269, 594, 54}, {440, 594, 19}, {605, 594, 10}, {765, 594, 15}, {269, 393, 41}, {440, 393, 29},
     {605, 393, 26}, {765, 393, 34}, {269, 201, 2},  {440, 201, 21}, {605, 201, 13},

@@ -203,26 +203,26 @@ void Level_Screen::addButtons() {
 }
 
 void Level_Screen::addCharacters() {
-    cat_ = addSkeleton(this, "cut_cat", 1, 700, 9, 0.15f, 0.09f);
+    cat_ = addSkeleton(this, "cut_cat.json", "cut_cat.atlas", 1, 700, 9, 0.15f, 0.09f);
     cat_->setAnimation(0, "Idle_Eb", true);
     cat_->setToSetupPose();
     cat_->setTimeScale(0.5f);
 
-    fox_ = addSkeleton(this, "fox", 1, 135, 225, 0.3f, 0.23f);
+    fox_ = addSkeleton(this, "fox.json", "fox.atlas", 1, 135, 225, 0.3f, 0.23f);
     fox_->setAnimation(0, "Idle_Eb", true);
     fox_->setTimeScale(0.5f);
 
-    raccoon_ = addSkeleton(this, "raccoon", 1, 400, 400, 0.2f, 0.13f);
+    raccoon_ = addSkeleton(this, "raccoon.json", "raccoon.atlas", 1, 400, 400, 0.2f, 0.13f);
     raccoon_->setAnimation(0, "Idle_iblink", true);
     raccoon_->setTimeScale(0.5f);
 
-    father_ = addSkeleton(this, "dada", 0.07f, 820, 322, 1.0f, 0.82f);
+    father_ = addSkeleton(this, "dada.json", "dada.atlas", 0.07f, 820, 322, 1.0f, 0.82f);
     father_->setAnimation(0, "Idle_Eb", true);
 
-    grandmother_ = addSkeleton(this, "gradma", 0.08f, 950, 322, 1.0f, -0.82f);
+    grandmother_ = addSkeleton(this, "gradma.json", "gradma.atlas", 0.08f, 950, 322, 1.0f, -0.82f);
     grandmother_->setAnimation(0, "Idle_EB", true);
 
-    children_ = addSkeleton(this, "main", 1, 890, 280, 0.2f, 0.15f);
+    children_ = addSkeleton(this, "main.json", "main.atlas", 1, 890, 280, 0.2f, 0.15f);
     children_->setAnimation(0, "Idle", false);
     children_->addAnimation(0, "Idle_EB", false);
     children_->addAnimation(0, "Step_1", false);
@@ -310,8 +310,10 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
 void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
     setKeypadEnabled(false);
     Set_Touch_Off();
-    // A touch-on still pending (from the language button) must not allow a second choice.
+    // Input still due to come back (after the language chooser) must not allow a second
+    // choice, or a back press, before the level opens.
     unschedule(&Level_Screen::Set_Touch_On);
+    unschedule(&Level_Screen::EnabledKeyBack);
     sparkle_->setPosition(sparkleAt);
     sparkle_->resetSystem();
     chosenLevel_ = level;

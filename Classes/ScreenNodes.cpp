@@ -19,10 +19,9 @@ Sprite* addSprite(Node* parent, const std::string& file, float x, float y, int z
     return sprite;
 }
 
-SkeletonAnimation* addSkeleton(Node* parent, const std::string& name, float dataScale, float x,
-                               float y, float scale, float scaleX) {
-    SkeletonAnimation* skeleton =
-        SkeletonAnimation::createWithFile(name + ".json", name + ".atlas", dataScale);
+SkeletonAnimation* addSkeleton(Node* parent, const std::string& json, const std::string& atlas,
+                               float dataScale, float x, float y, float scale, float scaleX) {
+    SkeletonAnimation* skeleton = SkeletonAnimation::createWithFile(json, atlas, dataScale);
     skeleton->setPosition(designPoint(x, y));
     setDesignScale(skeleton, scaleX, scale);
     parent->addChild(skeleton);

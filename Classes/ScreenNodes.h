@@ -18,10 +18,11 @@ inline void setDesignScale(gust::Node* node, float s) {
 // A picture at design point (x, y), added to `parent` with z-order `z`.
 gust::Sprite* addSprite(gust::Node* parent, const std::string& file, float x, float y, int z = 0);
 
-// A skeleton from "<name>.json" and "<name>.atlas" at design point (x, y); the node scale is
-// `scale` up and `scaleX` across.
-gust::SkeletonAnimation* addSkeleton(gust::Node* parent, const std::string& name, float dataScale,
-                                     float x, float y, float scale, float scaleX);
+// A skeleton from its JSON and atlas files at design point (x, y); the node scale is `scale`
+// up and `scaleX` across.
+gust::SkeletonAnimation* addSkeleton(gust::Node* parent, const std::string& json,
+                                     const std::string& atlas, float dataScale, float x, float y,
+                                     float scale, float scaleX);
 
 // Runs `steps` on `node` for ever, in sequence.
 template <class... A>

@@ -81,17 +81,17 @@ public class BridgeHarness {
         check("back key is the engine's", GustRenderer.nativeKeyDown(GustRenderer.KEYCODE_BACK));
         check("other keys are not", !GustRenderer.nativeKeyDown(24));
         frames(60);
-        check("splash still showing after 1 s", !logged("main menu screen is not built yet"));
+        check("splash still showing after 1 s", eventCount("\"ev\":\"scene\"", "HelloWorld") == 0);
         frames(40);
-        check("splash timer fired after 1.5 s", logged("main menu screen is not built yet"));
-        check("no other scene", eventCount("\"ev\":\"scene\"") == 1);
+        check("splash timer fired after 1.5 s", eventCount("\"ev\":\"scene\"", "HelloWorld") == 1);
+        check("no other scene", eventCount("\"ev\":\"scene\"") == 2);
 
         // A later renderer start: no second launch, no second splash.
         int callsBefore = breezle.calls.size();
         GustRenderer.nativeInit(1280, 720);
         frames(2);
         check("second start calls no activity method", breezle.calls.size() == callsBefore);
-        check("second start shows no scene", eventCount("\"ev\":\"scene\"") == 1);
+        check("second start shows no new scene", eventCount("\"ev\":\"scene\"") == 2);
 
         // Background and foreground: muted, then back (music and sound on at start).
         GustRenderer.nativeOnPause();
