@@ -96,7 +96,7 @@ bool HelloWorld::init() {
     scheduleOnce(&HelloWorld::EnabledKeyBack, 1.6f);
     // Input comes on through the callbacks above; the shared tail adds the view scaling and
     // empties the texture cache.
-    ScreenSpec tail = spec();
+    ScreenStartup tail = startup();
     tail.touch.clear();
     tail.backKeyAfter.clear();
     ScreenFlow::initTail(this, tail, [this] { ScaleMyView(); });

@@ -73,7 +73,8 @@ TEST_P(LevelMapChoice, OpensTheLevelOfTheFirstNodeHit) {
     advance(1.0);
     EXPECT_EQ(ShowHelp, 0);
     EXPECT_EQ(isFromLevel, 1);
-    const bool resets = c.level == 1 || c.level == 3 || c.level == 4;
+    // Level 2 leaves them to the cutting scene, which starts from paper and shape 1 itself.
+    const bool resets = c.level != 5;
     EXPECT_EQ(WhichPaper, resets ? 1 : 3);
     EXPECT_EQ(WhichShape, resets ? 1 : 4);
 }
@@ -111,11 +112,10 @@ TEST_F(LevelMapTest, LeavesOneSecondLaterWithNoSecondChoice) {
     pressBack();
     EXPECT_EQ(map->chosenLevel(), 2);
     EXPECT_EQ(effectsPlayed("object tap sparkle.mp3"), 1);
-    EXPECT_FALSE(logged("Phase1_CutTheKite"));
+    EXPECT_TRUE(events("scene").empty());
 
     advance(0.1);
-    EXPECT_EQ(logCount("Phase1_CutTheKite"), 1);
-    EXPECT_TRUE(events("scene").empty());
+    EXPECT_EQ(scenesShown(), std::vector<std::string>{"Phase1_CutTheKite"});
 }
 
 TEST_F(LevelMapTest, TheCatAnswersOnceASecond) {

@@ -7,6 +7,7 @@
 #include "HintAnimation.h"
 #include "KiteTables.h"
 #include "Level_Screen.h"
+#include "ParticleSetup.h"
 #include "Phase1_CutTheKite.h"
 #include "SettingPanel.h"
 #include "render/RenderTarget.h"
@@ -62,14 +63,16 @@ protected:
 
     // The finger follows the outline point by point, one move a frame, and rests while the
     // scene has switched touch off (after each corner). It goes round once more past the start
-    // so that the closing edge is finished.
+    // so that the closing edge is finished. Points are placed through the scene's layer, which
+    // the view scale may squeeze.
     void traceOutline(int shape, size_t upTo = SIZE_MAX) {
         auto pts = KiteTables::cutPath(shape);
-        touchDown(design(pts[0]));
+        auto at = [&](size_t j) { return cut->convertToWorldSpace(design(pts[j % pts.size()])); };
+        touchDown(at(0));
         frames(1);
         size_t n = std::min(upTo, pts.size() + 4);
         for (size_t j = 1; j < n; ++j) {
-            touchMove(design(pts[j % pts.size()]));
+            touchMove(at(j));
             frames(1);
             for (int wait = 0; !cut->isTouchEnabled() && wait < 120; ++wait) frames(1);
         }
@@ -239,6 +242,7 @@ TEST_P(CutEveryShape, ADragAlongTheOutlineCutsTheKiteOut) {
     EXPECT_EQ(cut->brush->getScaleX(), 0);
     EXPECT_EQ(plays("CORNER TAP APPLY.mp3"), corners);
     EXPECT_EQ(plays("ITS TIME TO CUT THE PAPER IN CORRECT SHAPE .mp3"), 1);
+    EXPECT_EQ(plays("particle 2.mp3"), 1) << "the phase-complete burst";
     EXPECT_EQ(cut->paperButton->getOpacity(), 150);
 
     // The next button now leads on.
@@ -254,9 +258,22 @@ TEST_P(CutEveryShape, ADragAlongTheOutlineCutsTheKiteOut) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CutEveryShape, ::testing::Values(1, 2, 3, 4, 5));
 
+TEST_F(CutTheKiteTest, TheCutFollowsTheFingerOnASqueezedView) {
+    ScalePixels = 80;  // a banner below: the scene is 80 % high, top edge in place
+    Director::getInstance()->replaceScene(Phase1_CutTheKite::scene());
+    frames(1);
+    cut = runningLayerAs<Phase1_CutTheKite>();
+    ASSERT_FLOAT_EQ(cut->getScaleY(), 0.8f);
+    closePaperPanel();
+    traceOutline(1);
+    EXPECT_EQ(cut->cornersPassed, 5);
+    EXPECT_EQ(cut->nextButton->getOpacity(), 255);
+}
+
 TEST_F(CutTheKiteTest, EachCornerDropsItsPieceWithPraise) {
     closePaperPanel();
     clearRecords();
+    const size_t bursts = cut->particles->getChildrenCount();
     traceOutline(1, 40);  // past corner 1 only
     EXPECT_EQ(cut->cornersPassed, 2);
     EXPECT_EQ(pictureOf(cut->paper), "Phase1_CTK_Paper1_Shape1_whole_1.png");
@@ -268,6 +285,8 @@ TEST_F(CutTheKiteTest, EachCornerDropsItsPieceWithPraise) {
     for (int i = 1; i <= 10; ++i)
         praise += plays("Phase1_CTK_Appretioation" + std::to_string(i) + ".mp3");
     EXPECT_EQ(praise, 1);
+    EXPECT_EQ(plays("particle 1.mp3"), 1);
+    EXPECT_EQ(cut->particles->getChildrenCount(), bursts + 1);
     // The piece has faded away by now, a little larger.
     EXPECT_EQ(cut->cutPiece->getOpacity(), 0);
     EXPECT_FLOAT_EQ(cut->cutPiece->getScaleX(), 1.1f);
