@@ -33,7 +33,7 @@ const std::vector<ScreenStartup> kScreenTable = {
     {"Phase1_CutTheKite", "Breezle: Phase 1-Cut the kits", 1, kAtStart,
      {{kHead, true}}, {2.0f}, EffectRelease::StopThatEffect},
     {"Phase1_CreateTheKite", "Breezle: Phase 1-Create the kits", 1, kAtStart,
-     {{kHead, true}, {kTail, false}}, {2.0f}, EffectRelease::KeepPlaying},
+     {{kHead, true}, {kTail, false}}, {2.0f}, EffectRelease::KeepPlaying, 0.7f},
     {"phase2_decoration", "Breezle: Phase 2-Kite Decoration", 2, kAtStart,
      {{kHead, false}, {3.0f, true}}, {2.0f}},
     {"Phase3_Knot", "Breezle: Phase 3-Knot", 3, kAtStart, {{kHead, false}, {0.0f, true}}, {2.0f}},

@@ -10,6 +10,7 @@
 #include "KiteTables.h"
 #include "LabelWrapText.h"
 #include "ParticleSetup.h"
+#include "Phase1_CreateTheKite.h"
 #include "ScreenLayout.h"
 #include "SettingPanel.h"
 #include "VexMultiLanguageString.h"
@@ -548,10 +549,8 @@ void Phase1_CutTheKite::cutComplete() {
     for (Sprite* m : marker) m->setVisible(false);
 }
 
-// The stick scene is built on another branch; until it is linked in, the next button only
-// says where it would go.
 void Phase1_CutTheKite::goToStickScene() {
-    log("Phase1_CutTheKite: next step is Phase1_CreateTheKite, not linked in yet");
+    ScreenFlow::replaceScene(Phase1_CreateTheKite::scene(), 1.5f);
 }
 
 // ---------------------------------------------------------------------------------------------

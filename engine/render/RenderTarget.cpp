@@ -1,5 +1,6 @@
 #include "render/RenderTarget.h"
 
+#include "platform/EventLog.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 
@@ -69,11 +70,10 @@ bool RenderTarget::saveToFile(const std::string& fileName, bool withAlpha) {
                            ? fileName
                            : FileUtils::shared().getWritablePath() + fileName;
     std::string error;
-    if (!newImage().savePng(path, withAlpha, &error)) {
-        log("RenderTarget: cannot save %s: %s", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    bool ok = newImage().savePng(path, withAlpha, &error);
+    EventLog::emit("file", {{"op", "write"}, {"name", fileName}, {"ok", ok}});
+    if (!ok) log("RenderTarget: cannot save %s: %s", path.c_str(), error.c_str());
+    return ok;
 }
 
 // The target shows its picture upright, centred on its position.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "EventRecorder.h"
 #include "RenderFixture.h"
 #include "platform/FileUtils.h"
 #include "render/DrawNode.h"
@@ -105,6 +106,7 @@ TEST_F(RenderTest, SaveWithoutAlphaAndRefusedSizes) {
     RenderTarget* rt = RenderTarget::create(3, 3);
     rt->beginWithClear(1, 0, 0, 0.5f);
     rt->end();
+    EventRecorder rec;
     ASSERT_TRUE(rt->saveToFile("rgb.png", false));
     auto back = Image::loadPng(dir + "rgb.png");
     ASSERT_TRUE(back);
@@ -112,6 +114,11 @@ TEST_F(RenderTest, SaveWithoutAlphaAndRefusedSizes) {
     EXPECT_FALSE(RenderTarget::create(0, 10));
     EXPECT_FALSE(RenderTarget::create(100000, 100000));
     EXPECT_FALSE(rt->saveToFile("no/such/dir/x.png"));
+    // Every save is reported, by the name it was given.
+    EXPECT_EQ(rec.dumped(),
+              (std::vector<std::string>{
+                  R"({"ev":"file","op":"write","name":"rgb.png","ok":true})",
+                  R"({"ev":"file","op":"write","name":"no/such/dir/x.png","ok":false})"}));
 }
 
 TEST_F(RenderTest, DrawNodeShapesInNodeSpace) {

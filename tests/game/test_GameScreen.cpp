@@ -281,6 +281,7 @@ TEST_F(ScreenTest, ScaleTakenAtStartAndAnimatedWhenItArrives) {
 
 struct ThrottleCase {
     const char* screen;
+    double holdSeconds;                  // how long the effect keeps the flag set
     std::vector<std::string> onRelease;  // sound calls made by SetSound
 };
 void PrintTo(const ThrottleCase& c, std::ostream* os) {
@@ -299,12 +300,15 @@ TEST_P(Throttle, OneEffectPerSecondReleasedBySetSound) {
         return static_cast<NamedScreen<kPuzzle>*>(layer)->playCutSound();
     };
     EXPECT_TRUE(play());
-    for (int i = 0; i < 5; ++i) {
-        frames(10);
-        EXPECT_FALSE(play()) << "busy";
+    const int holdFrames = static_cast<int>(GetParam().holdSeconds * 60 + 0.5);
+    for (int done = 0; done < holdFrames - 3;) {
+        int n = std::min(10, holdFrames - 3 - done);
+        frames(n);
+        done += n;
+        EXPECT_FALSE(play()) << "busy after " << done << " frames";
     }
     EXPECT_EQ(soundLog(), std::vector<std::string>{"play CUT.mp3 #1"});
-    advance(0.2);  // 1.0 s after the first
+    frames(5);  // just after the hold time
     std::vector<std::string> expected{"play CUT.mp3 #1"};
     expected.insert(expected.end(), GetParam().onRelease.begin(), GetParam().onRelease.end());
     EXPECT_EQ(soundLog(), expected);
@@ -312,9 +316,9 @@ TEST_P(Throttle, OneEffectPerSecondReleasedBySetSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, Throttle,
-                         ::testing::Values(ThrottleCase{kCut, {"stop #1"}},
-                                           ThrottleCase{kCreate, {}},
-                                           ThrottleCase{kPuzzle, {"stopAll"}}),
+                         ::testing::Values(ThrottleCase{kCut, 1.0, {"stop #1"}},
+                                           ThrottleCase{kCreate, 0.7, {}},
+                                           ThrottleCase{kPuzzle, 1.0, {"stopAll"}}),
                          [](const auto& info) { return std::string(info.param.screen); });
 
 TEST_F(ScreenTest, ScreenMissingFromTheTableStartsPlainly) {

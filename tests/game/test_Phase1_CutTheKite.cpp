@@ -249,7 +249,11 @@ TEST_P(CutEveryShape, ADragAlongTheOutlineCutsTheKiteOut) {
     advance(0.6);
     tap(onScreen(cut->nextButton));
     EXPECT_FALSE(cut->isTouchEnabled());
-    EXPECT_TRUE(logged("Phase1_CreateTheKite"));
+    EXPECT_TRUE(inTransition());
+    advance(1.6);  // the stick scene, with the kite just cut
+    EXPECT_EQ(runningLayerName(), "Phase1_CreateTheKite");
+    EXPECT_EQ(WhichShape, shape);
+    EXPECT_EQ(WhichPaper, paper);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CutEveryShape, ::testing::Values(1, 2, 3, 4, 5));
