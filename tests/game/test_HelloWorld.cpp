@@ -52,14 +52,18 @@ TEST_F(MainMenuTest, MusicSwitchedOffStartsTheTuneSilently) {
     EXPECT_FLOAT_EQ(musicVolume(), 0.f);
     advance(1.6);
     EXPECT_FLOAT_EQ(musicVolume(), 0.f);
-    if (hasAssets()) EXPECT_EQ(pictureOf(menu->musicButton()), "MAIN_soundof.png");
+    if (hasAssets()) {
+        EXPECT_EQ(pictureOf(menu->musicButton()), "MAIN_soundof.png");
+    }
 
     // Switched on from the menu, the music comes back at 0.7; off again, silent.
     advance(1.0);
     tap(menu->musicButton()->getPosition());
     EXPECT_EQ(music, 1);
     EXPECT_FLOAT_EQ(musicVolume(), 0.7f);
-    if (hasAssets()) EXPECT_EQ(pictureOf(menu->musicButton()), "MAIN_soundon.png");
+    if (hasAssets()) {
+        EXPECT_EQ(pictureOf(menu->musicButton()), "MAIN_soundon.png");
+    }
     tap(menu->musicButton()->getPosition());
     EXPECT_EQ(music, 0);
     EXPECT_FLOAT_EQ(musicVolume(), 0.f);
@@ -72,7 +76,9 @@ TEST_F(MainMenuTest, MicSwitchSilencesItsOwnTap) {
     EXPECT_EQ(sound_flag, 0);
     EXPECT_FLOAT_EQ(effectsVolume(), 0.f);
     EXPECT_EQ(effectsPlayed("TAP BUTTON.mp3"), 1);
-    if (hasAssets()) EXPECT_EQ(pictureOf(menu->micButton()), "MAIN_micof.png");
+    if (hasAssets()) {
+        EXPECT_EQ(pictureOf(menu->micButton()), "MAIN_micof.png");
+    }
     tap(menu->micButton()->getPosition());
     EXPECT_EQ(sound_flag, 1);
     EXPECT_FLOAT_EQ(effectsVolume(), 1.f);
@@ -103,7 +109,9 @@ TEST_P(MainMenuTitle, ShowsThePictureOfTheLanguageOrTheText) {
     for (size_t i = 0; i < want.size(); ++i) {
         auto* sprite = dynamic_cast<gust::Sprite*>(title[i]);
         ASSERT_NE(sprite, nullptr);
-        if (hasAssets()) EXPECT_EQ(pictureOf(sprite), want[i]);
+        if (hasAssets()) {
+            EXPECT_EQ(pictureOf(sprite), want[i]);
+        }
     }
     EXPECT_EQ(title[0]->getPosition(), gust::Vec2(512, 602));
     // The title grows in from nothing.

@@ -108,8 +108,9 @@ TEST_F(SettingPanelTest, PressesWhileMovingAreIgnored) {
     advance(0.25);
     EXPECT_EQ(music, 0);
     EXPECT_FLOAT_EQ(musicVolume(), 0.f);
-    if (hasAssets())
+    if (hasAssets()) {
         EXPECT_EQ(pictureOf(musicItem->getNormalImage()), "mainscreen_bg_sound_off.png");
+    }
     press(musicItem);
     advance(0.25);
     EXPECT_EQ(music, 1);
