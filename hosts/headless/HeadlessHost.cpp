@@ -48,7 +48,10 @@ bool parseWindow(const std::string& s, int& w, int& h) {
 class EventLogFile {
 public:
     explicit EventLogFile(const std::string& path) {
-        if (!path.empty()) out_.open(path, std::ios::trunc);
+        if (path.empty()) return;
+        if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+            gust::FileUtils::createDirectories(path.substr(0, slash));
+        out_.open(path, std::ios::trunc);
     }
     bool ok() const { return out_.is_open() && out_.good(); }
     void write(double t, const gust::Json& event) {
