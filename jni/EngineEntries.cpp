@@ -2,6 +2,8 @@
 // back key, the lifecycle and the surface size. All on the renderer's (game) thread.
 #include <jni.h>
 
+#include "platform/jni/JniBridge.h"
+
 #include <vector>
 
 #include "AppDelegate.h"
@@ -16,14 +18,6 @@ namespace {
 
 constexpr jint kKeyCodeBack = 4;
 
-std::string fromJava(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
 
 // The picture the surface shows, redrawn every frame.
 gust::Image& framebuffer() {
@@ -58,8 +52,8 @@ extern "C" {
 JNIEXPORT void JNICALL Java_org_gust_engine_GustActivity_nativeSetPaths(JNIEnv* env, jclass,
                                                                         jstring assets,
                                                                         jstring writable) {
-    gust::FileUtils::shared().setSearchPaths({fromJava(env, assets)});
-    std::string dir = fromJava(env, writable);
+    gust::FileUtils::shared().setSearchPaths({gust::jniStringToUtf8(env, assets)});
+    std::string dir = gust::jniStringToUtf8(env, writable);
     if (!dir.empty() && dir.back() != '/') dir += '/';
     gust::FileUtils::shared().setWritablePath(dir);
 }

@@ -7,6 +7,7 @@
 #include "platform/EventLog.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "platform/jni/JniBridge.h"
 #include "platform/MessageBox.h"
 
 namespace jniglue {
@@ -31,11 +32,7 @@ void forward(jmethodID method, const std::string& text) {
     JNIEnv* env = currentEnv();
     if (!env) return;
     forwarding = true;
-    // Modified UTF-8 is what NewStringUTF wants; replace bytes outside ASCII to stay safe.
-    std::string ascii = text;
-    for (char& c : ascii)
-        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    if (jstring s = env->NewStringUTF(ascii.c_str())) {
+    if (jstring s = gust::jniNewString(env, text)) {
         env->CallStaticVoidMethod(activityClass, method, s);
         env->DeleteLocalRef(s);
     }

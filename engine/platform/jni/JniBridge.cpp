@@ -90,10 +90,6 @@ std::u16string toUtf16(const std::string& s) {
     return out;
 }
 
-jstring newJavaString(JNIEnv* env, const std::string& s) {
-    std::u16string u = toUtf16(s);
-    return env->NewString(reinterpret_cast<const jchar*>(u.data()), jsize(u.size()));
-}
 
 // Calls the method with the return type the signature names; the result is dropped.
 void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jvalue* args) {
@@ -131,14 +127,6 @@ void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jva
     }
 }
 
-std::string fromJavaString(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
 
 }  // namespace
 
@@ -174,7 +162,7 @@ bool JniBridge::invokeStatic(const JavaCall& call) {
     if (failed(e, id)) return false;
     std::vector<jvalue> args(call.args.size() + 1);
     for (size_t i = 0; i < call.args.size(); ++i) {
-        args[i].l = newJavaString(e, call.args[i]);
+        args[i].l = jniNewString(e, call.args[i]);
         if (failed(e, args[i].l)) return false;
     }
     auto sig = parseJniSignature(call.signature);
@@ -202,8 +190,56 @@ std::string JniBridge::defaultLanguageCode() {
     if (failed(e, current)) return "";
     auto code = static_cast<jstring>(e->CallObjectMethod(current, getLanguage));
     if (clearException(e)) return "";
-    std::string out = fromJavaString(e, code);
+    std::string out = jniStringToUtf8(e, code);
     for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+jstring jniNewString(JNIEnv* env, const std::string& text) {
+    std::u16string u = toUtf16(text);
+    return env->NewString(reinterpret_cast<const jchar*>(u.data()), jsize(u.size()));
+}
+
+std::string jniStringToUtf8(JNIEnv* env, jstring s) {
+    if (!env || !s) return "";
+    jsize n = env->GetStringLength(s);
+    std::u16string units(static_cast<size_t>(n), u'\0');
+    env->GetStringRegion(s, 0, n, reinterpret_cast<jchar*>(units.data()));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return "";
+    }
+    std::string out;
+    out.reserve(units.size());
+    auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            put(0xFFFD);
+        } else {
+            put(u);
+        }
+    }
     return out;
 }
 

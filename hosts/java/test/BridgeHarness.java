@@ -108,6 +108,9 @@ public class BridgeHarness {
         NativeBridge.ScaleMyView("banner");
         NativeBridge.ScaleMyView(null);
         check("a scale that is not a number is ignored", logged("is not a number"));
+        // Characters outside the basic plane, a NUL and a lone surrogate reach C++ whole.
+        NativeBridge.ScaleMyView("\uD83E\uDE81 kite\u0000\uD800");
+        check("odd strings arrive as proper UTF-8", logged("\uD83E\uDE81 kite"));
         NativeBridge.saveShareCallback();
         check("share callback logs", logged("Sharing Done"));
         NativeBridge.isAdColonyAdAvailable();
