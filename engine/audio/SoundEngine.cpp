@@ -8,7 +8,9 @@
 
 namespace gust {
 namespace {
-float clampVolume(float v) { return v >= 0.f ? std::min(v, 1.f) : 0.f; }  // NaN reads as 0
+float clampVolume(float v) {
+    return v >= 0.f ? std::min(v, 1.f) : 0.f;
+}  // NaN reads as 0
 }  // namespace
 
 SoundEngine& SoundEngine::shared() {
@@ -28,7 +30,9 @@ void SoundEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     musicLoaded_ = musicPaused_ = false;
 }
 
-void SoundEngine::reset() { setBackend(nullptr); }
+void SoundEngine::reset() {
+    setBackend(nullptr);
+}
 
 // A missing sound is logged once and otherwise treated like any other: the game goes on and
 // the backend is told (with an empty path), so that the game behaves the same with or without
@@ -90,8 +94,12 @@ void SoundEngine::stopAllEffects() {
     backend_->stopAllEffects();
 }
 
-void SoundEngine::pauseAllEffects() { backend_->pauseAllEffects(); }
-void SoundEngine::resumeAllEffects() { backend_->resumeAllEffects(); }
+void SoundEngine::pauseAllEffects() {
+    backend_->pauseAllEffects();
+}
+void SoundEngine::resumeAllEffects() {
+    backend_->resumeAllEffects();
+}
 
 void SoundEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);

@@ -14,6 +14,7 @@
 #include "core/Transition.h"
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 
 namespace gust {
@@ -62,6 +63,8 @@ void Director::mainLoop() {
     ++totalFrames_;
     totalTime_ += animationInterval_;
     Clock::shared().advance(animationInterval_);
+    // Network answers reach the game at the start of a frame, on the game thread.
+    HttpClient::shared().dispatchCompletions();
     scheduler_->runFrameHooks(dt);
     actionManager_->update(dt);
     scheduler_->update(dt);

@@ -15,7 +15,9 @@ constexpr std::array<int8_t, 256> makeTable() {
 }
 constexpr auto kTable = makeTable();
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 

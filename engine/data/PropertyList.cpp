@@ -113,6 +113,8 @@ std::string_view trimmed(std::string_view s) {
 
 // All character data of an element, CDATA sections included.
 std::string textOf(const pugi::xml_node& node) {
+    pugi::xml_node first = node.first_child();
+    if (!first.next_sibling() && first.type() == pugi::node_pcdata) return first.value();
     std::string text;
     for (auto child : node.children())
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
@@ -121,8 +123,7 @@ std::string textOf(const pugi::xml_node& node) {
 }
 
 Value badContent(const pugi::xml_node& node, std::string_view text) {
-    return Value::error("<" + std::string(node.name()) + "> holds \"" + std::string(text) +
-                        "\"");
+    return Value::error("<" + std::string(node.name()) + "> holds \"" + std::string(text) + "\"");
 }
 
 // <integer> and <real>: the whole text, spaces around it aside, must be the number.
@@ -166,11 +167,14 @@ Value readElement(const pugi::xml_node& node, int depth);
 
 Value readArray(const pugi::xml_node& node, int depth) {
     Value::Array items;
+    size_t count = 0;
+    for (auto child = node.first_child(); child; child = child.next_sibling()) ++count;
+    items.reserve(count);
     for (auto child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         Value v = readElement(child, depth + 1);
-        if (v.isError()) return Value::error("item " + std::to_string(items.size()) + ": " +
-                                             v.errorMessage());
+        if (v.isError())
+            return Value::error("item " + std::to_string(items.size()) + ": " + v.errorMessage());
         items.push_back(std::move(v));
     }
     return Value::array(std::move(items));
@@ -186,7 +190,8 @@ Value readDict(const pugi::xml_node& node, int depth) {
     };
     for (child = nextElement(child); child; child = nextElement(child.next_sibling())) {
         if (std::string_view(child.name()) != "key")
-            return Value::error("<dict> holds <" + std::string(child.name()) + "> where a <key> belongs");
+            return Value::error("<dict> holds <" + std::string(child.name()) +
+                                "> where a <key> belongs");
         std::string key = textOf(child);
         child = nextElement(child.next_sibling());
         if (!child) return Value::error("key \"" + key + "\" has no value");

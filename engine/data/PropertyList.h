@@ -63,7 +63,8 @@ private:
     struct Error {
         std::string message;
     };
-    using Storage = std::variant<Error, Dict, Array, std::string, int64_t, double, bool, Date, Bytes>;
+    using Storage =
+        std::variant<Error, Dict, Array, std::string, int64_t, double, bool, Date, Bytes>;
     template <class T>
     explicit Value(T v) : v_(std::move(v)) {}
 

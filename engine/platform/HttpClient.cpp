@@ -244,9 +244,9 @@ void HttpClient::dispatchCompletions() {
         response.body_ = std::move(r.body);
         response.error_ = std::move(r.error);
         response.succeeded_ = r.succeeded;
-        EventLog::emit("http-done", {{"tag", r.request->getTag()},
-                                     {"status", r.code},
-                                     {"failed", !r.succeeded}});
+        EventLog::emit(
+            "http-done",
+            {{"tag", r.request->getTag()}, {"status", r.code}, {"failed", !r.succeeded}});
         if (const auto& callback = r.request->getCallback()) callback(this, &response);
         --pending_;
         r.request->release();  // the reference send() took; the response still holds one

@@ -44,9 +44,8 @@ public:
     }
     template <class T>
     void setResponseCallback(T* target, void (T::*method)(HttpClient*, HttpResponse*)) {
-        setResponseCallback(target, [target, method](HttpClient* c, HttpResponse* r) {
-            (target->*method)(c, r);
-        });
+        setResponseCallback(
+            target, [target, method](HttpClient* c, HttpResponse* r) { (target->*method)(c, r); });
     }
     Ref* getTarget() const { return target_; }
     const HttpResponseCallback& getCallback() const { return callback_; }
@@ -69,10 +68,14 @@ private:
 
 inline const char* HttpRequest::methodName() const {
     switch (type_) {
-        case Type::Get: return "GET";
-        case Type::Post: return "POST";
-        case Type::Put: return "PUT";
-        case Type::Delete: return "DELETE";
+        case Type::Get:
+            return "GET";
+        case Type::Post:
+            return "POST";
+        case Type::Put:
+            return "PUT";
+        case Type::Delete:
+            return "DELETE";
     }
     return "GET";
 }

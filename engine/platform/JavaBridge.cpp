@@ -57,7 +57,9 @@ std::optional<JniSignature> parseJniSignature(std::string_view s) {
     return sig;
 }
 
-JavaBridge& JavaBridge::shared() { return *sharedBridge(); }
+JavaBridge& JavaBridge::shared() {
+    return *sharedBridge();
+}
 
 void JavaBridge::setShared(std::unique_ptr<JavaBridge> bridge) {
     sharedBridge() = bridge ? std::move(bridge) : std::make_unique<HostJavaBridge>();

@@ -23,6 +23,8 @@ void MessageBox::show(const std::string& title, const std::string& text) {
     p(title, text);
 }
 
-void MessageBox::setPresenter(Presenter p) { presenter() = p ? std::move(p) : Presenter(logBox); }
+void MessageBox::setPresenter(Presenter p) {
+    presenter() = p ? std::move(p) : Presenter(logBox);
+}
 
 }  // namespace gust

@@ -101,7 +101,8 @@ void SettingsStore::load() {
 void SettingsStore::moveAsideCorrupt(const std::string& why) {
     std::string path = filePath();
     std::string aside = path + ".corrupt";
-    for (int n = 2; FileUtils::isRegularFile(aside); ++n) aside = path + ".corrupt-" + std::to_string(n);
+    for (int n = 2; FileUtils::isRegularFile(aside); ++n)
+        aside = path + ".corrupt-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) == 0)
         log("SettingsStore: %s is corrupt (%s); moved to %s, starting empty", path.c_str(),
             why.c_str(), aside.c_str());
@@ -158,8 +159,12 @@ void SettingsStore::store(const std::string& key, Stored value) {
     values_.insert_or_assign(std::move(k), std::move(value));
 }
 
-void SettingsStore::setBool(const std::string& key, bool value) { store(key, value); }
-void SettingsStore::setInt(const std::string& key, int value) { store(key, value); }
+void SettingsStore::setBool(const std::string& key, bool value) {
+    store(key, value);
+}
+void SettingsStore::setInt(const std::string& key, int value) {
+    store(key, value);
+}
 void SettingsStore::setString(const std::string& key, const std::string& value) {
     store(key, asUtf8(value));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/FileUtils.h"
+#include "render/PngWriter.h"
 
 namespace gust {
 
@@ -92,12 +93,15 @@ bool readHeader(png_structp png, png_infop info, png_uint_32* w, png_uint_32* h)
     png_read_info(png, info);
     *w = png_get_image_width(png, info);
     *h = png_get_image_height(png, info);
-    // Every colour type and depth becomes 8-bit RGBA.
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    // Every colour type and depth becomes 8-bit RGBA. Only the steps a file needs are asked
+    // for, so 8-bit RGBA files (what we write) are read with no per-row transform at all.
+    const int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE || depth < 8 || png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_expand(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == size_t(*w) * 4;
 }
@@ -163,56 +167,9 @@ std::optional<Image> Image::loadPng(const std::string& path, std::string* error)
 }
 
 // --- writing ---------------------------------------------------------------------------------
-namespace {
-
-// Saving happens on a tap and writes full-window pictures, so speed matters more than the
-// last few per cent of size: zlib level 2 with the "up" filter on every row keeps files within
-// a few per cent of libpng's default output at a fraction of its time (bench/bench_png.cpp).
-constexpr int kZlibLevel = 2;
-constexpr int kRowFilter = PNG_FILTER_UP;
-
-void writeToVector(png_structp png, png_bytep data, png_size_t count) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + count);
-}
-void flushNothing(png_structp) {}
-
-struct WriteGuard {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~WriteGuard() { png_destroy_write_struct(&png, info ? &info : nullptr); }
-};
-
-bool writeAll(png_structp png, png_infop info, int w, int h, bool alpha, png_bytep* rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, kZlibLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilter);
-    png_write_info(png, info);
-    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the fourth byte
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
-}
-
-}  // namespace
-
 std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
-    std::vector<uint8_t> out;
-    if (empty()) return out;
-    PngContext ctx;
-    WriteGuard guard;
-    guard.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning);
-    if (guard.png) guard.info = png_create_info_struct(guard.png);
-    if (!guard.info) return out;
-    out.reserve(size_t(width_) * height_ + 1024);
-    png_set_write_fn(guard.png, &out, writeToVector, flushNothing);
-    std::vector<png_bytep> rows(height_);
-    for (int y = 0; y < height_; ++y)
-        rows[y] = const_cast<png_bytep>(reinterpret_cast<const png_byte*>(row(y)));
-    if (!writeAll(guard.png, guard.info, width_, height_, withAlpha, rows.data())) out.clear();
-    return out;
+    if (empty()) return {};
+    return png::encodeRgba8(data(), width_, height_, withAlpha);
 }
 
 bool Image::savePng(const std::string& path, bool withAlpha, std::string* error) const {

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA8 picture with straight (non-premultiplied) alpha: row 0 is the top row and rows are
-// packed (stride = width * 4). PNG reading and writing go through libpng.
+// packed (stride = width * 4). PNG files are read through libpng and written by
+// render/PngWriter.h.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

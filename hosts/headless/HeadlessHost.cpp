@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #if __has_include("render/Image.h")
@@ -37,7 +38,10 @@ void usage() {
 class EventLogFile {
 public:
     explicit EventLogFile(const std::string& path) {
-        if (!path.empty()) out_.open(path, std::ios::trunc);
+        if (path.empty()) return;
+        if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+            gust::FileUtils::createDirectories(path.substr(0, slash));
+        out_.open(path, std::ios::trunc);
     }
     bool ok() const { return out_.is_open() && out_.good(); }
     void write(double t, const gust::Json& event) {
@@ -79,6 +83,8 @@ public:
                 ++next;
             }
             if (quit || frame == last) break;
+            // What the frame does happens at the game time it reaches.
+            now_ = (frame + 1) * kStep;
             gust::Director::getInstance()->mainLoop();
         }
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -86,6 +92,7 @@ public:
         emit("end", {{"frames", frame}, {"wall_ms", wall}});
         app_->shutdown();
         app_.reset();
+        gust::HttpClient::shared().shutdown();
         tearDown();
         return 0;
     }

@@ -1,11 +1,5 @@
 #include "platform/HttpClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -15,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "EventRecorder.h"
+#include "LoopbackServer.h"
 
 using namespace std::chrono_literals;
 using gust::HttpClient;
@@ -22,106 +17,6 @@ using gust::HttpRequest;
 using gust::HttpResponse;
 
 namespace {
-
-std::string bigBody() {
-    std::string body(8 << 20, '\0');
-    for (size_t i = 0; i < body.size(); ++i) body[i] = char('a' + i % 23);
-    return body;
-}
-
-// A small HTTP/1.1 server on 127.0.0.1 (a free port), one thread per connection:
-//   /ok -> 200 "hello", /missing -> 404, /big -> 8 MiB, /echo -> the request it got,
-//   /silent -> never answers.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listen_, 16) != 0)
-            return;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        ::close(listen_);
-        std::lock_guard lock(mutex_);
-        for (auto& t : handlers_) t.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    void acceptLoop() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::lock_guard lock(mutex_);
-            handlers_.emplace_back([this, fd] { serve(fd); });
-        }
-    }
-
-    static std::optional<std::string> readRequest(int fd) {
-        std::string in;
-        char buf[4096];
-        size_t headEnd;
-        while ((headEnd = in.find("\r\n\r\n")) == std::string::npos) {
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return std::nullopt;
-            in.append(buf, size_t(n));
-        }
-        size_t length = 0;
-        auto cl = in.find("Content-Length: ");
-        if (cl != std::string::npos && cl < headEnd) length = std::stoul(in.substr(cl + 16));
-        while (in.size() < headEnd + 4 + length) {
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return std::nullopt;
-            in.append(buf, size_t(n));
-        }
-        return in;
-    }
-
-    void serve(int fd) {
-        auto request = readRequest(fd);
-        std::string path = request ? request->substr(request->find(' ') + 1) : "";
-        path = path.substr(0, path.find(' '));
-        if (path == "/silent") {
-            while (!stop_) std::this_thread::sleep_for(5ms);
-        } else if (request) {
-            int code = path == "/missing" ? 404 : 200;
-            std::string body = path == "/ok" ? "hello" : path == "/big" ? bigBody()
-                             : path == "/echo" ? *request : "not here";
-            std::string head = "HTTP/1.1 " + std::to_string(code) + (code == 200 ? " OK" : " Not Found") +
-                               "\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\nConnection: close\r\n\r\n";
-            sendAll(fd, head + body);
-        }
-        ::close(fd);
-    }
-
-    static void sendAll(int fd, const std::string& data) {
-        for (size_t sent = 0; sent < data.size();) {
-            ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += size_t(n);
-        }
-    }
-
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<std::thread> handlers_;
-};
 
 struct Target : gust::Ref {};
 
@@ -143,9 +38,13 @@ void send(HttpClient& client, const std::string& url, Outcome& out, Target* targ
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback(target, [&out](HttpClient* c, HttpResponse* r) {
-        out = {true, r->getResponseCode(),
+        out = {true,
+               r->getResponseCode(),
                std::string(r->getResponseData().begin(), r->getResponseData().end()),
-               r->getErrorBuffer(), r->isSucceed(), c, std::this_thread::get_id()};
+               r->getErrorBuffer(),
+               r->isSucceed(),
+               c,
+               std::this_thread::get_id()};
     });
     client.send(request);
     request->release();
@@ -159,18 +58,6 @@ bool waitFor(HttpClient& client, const Outcome& out) {
         std::this_thread::sleep_for(2ms);
     }
     return out.called;
-}
-
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 TEST(HttpClient, AnswersArriveOnTheGameThreadWithCodeBodyAndEvents) {
@@ -253,8 +140,8 @@ TEST(HttpClient, NoAnswerIsAFailureWithErrorText) {
         EXPECT_EQ(out.code, 0);
         EXPECT_NE(out.error, "");
         EXPECT_EQ(out.body, "");
-        EXPECT_EQ(rec.dumped().back(),
-                  R"({"ev":"http-done","tag":")" + std::string(c.name) + R"(","status":0,"failed":true})");
+        EXPECT_EQ(rec.dumped().back(), R"({"ev":"http-done","tag":")" + std::string(c.name) +
+                                           R"(","status":0,"failed":true})");
     }
 }
 
@@ -265,7 +152,7 @@ TEST(HttpClient, LargeBodiesArriveWhole) {
     send(client, server.url("/big"), out, nullptr);
     ASSERT_TRUE(waitFor(client, out));
     EXPECT_EQ(out.code, 200);
-    EXPECT_TRUE(out.body == bigBody());
+    EXPECT_TRUE(out.body == loopback::bigBody());
 }
 
 TEST(HttpClient, ShutdownDoesNotWaitForADeadServerAndReleasesTargets) {

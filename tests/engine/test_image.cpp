@@ -1,4 +1,6 @@
+#include "TestDirs.h"
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -37,6 +39,53 @@ std::vector<uint8_t> headerOnly(uint32_t w, uint32_t h) {
     return out;
 }
 
+// A file of another colour type, depth or interlacing, written by libpng: two pixels per row
+// given as samples of the file's own format.
+struct ForeignPng {
+    int colorType, depth, interlace;
+    std::vector<uint8_t> samples;  // all rows, packed as the file stores them
+    int w, h;
+};
+
+struct LibpngWriter {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> bytes;
+    ~LibpngWriter() { png_destroy_write_struct(&png, &info); }
+    static void append(png_structp png, png_bytep data, png_size_t n) {
+        auto* self = static_cast<LibpngWriter*>(png_get_io_ptr(png));
+        self->bytes.insert(self->bytes.end(), data, data + n);
+    }
+};
+
+std::vector<uint8_t> writeForeign(const ForeignPng& f) {
+    LibpngWriter w;
+    if (!w.info || setjmp(png_jmpbuf(w.png))) return {};
+    png_structp png = w.png;
+    png_infop info = w.info;
+    png_set_write_fn(png, &w, LibpngWriter::append, nullptr);
+    png_set_IHDR(png, info, f.w, f.h, f.depth, f.colorType, f.interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (f.colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_color palette[2] = {{10, 20, 30}, {200, 100, 50}};
+        png_byte alpha[1] = {128};
+        png_set_PLTE(png, info, palette, 2);
+        png_set_tRNS(png, info, alpha, 1, nullptr);
+    }
+    if (f.colorType == PNG_COLOR_TYPE_GRAY && f.depth == 8) {
+        png_color_16 transparent{};
+        transparent.gray = 7;
+        png_set_tRNS(png, info, nullptr, 0, &transparent);
+    }
+    png_write_info(png, info);
+    std::vector<png_bytep> rows(f.h);
+    size_t rowBytes = f.samples.size() / f.h;
+    for (int y = 0; y < f.h; ++y) rows[y] = const_cast<png_bytep>(&f.samples[rowBytes * y]);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    return std::move(w.bytes);
+}
+
 }  // namespace
 
 TEST(Image, NewImageIsTransparentBlackAndBoundsAreSafe) {
@@ -70,6 +119,55 @@ TEST(Image, PngWithoutAlphaReadsBackOpaque) {
         }
 }
 
+// Whatever the file holds comes out as 8-bit RGBA.
+TEST(Image, OtherColourTypesReadAsRgba) {
+    struct Case {
+        const char* name;
+        ForeignPng file;
+        Color4B first, last;  // pixel (0, 0) and the bottom-right pixel
+    } cases[] = {
+        {"gray with a transparent value",
+         {PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE, {7, 90, 91, 92}, 2, 2},
+         {7, 7, 7, 0},
+         {92, 92, 92, 255}},
+        {"gray 4-bit",
+         {PNG_COLOR_TYPE_GRAY, 4, PNG_INTERLACE_NONE, {0xF0}, 2, 1},
+         {255, 255, 255, 255},
+         {0, 0, 0, 255}},
+        {"gray and alpha",
+         {PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_NONE, {50, 60, 70, 80}, 2, 1},
+         {50, 50, 50, 60},
+         {70, 70, 70, 80}},
+        {"palette with alpha",
+         {PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE, {0, 1}, 2, 1},
+         {10, 20, 30, 128},
+         {200, 100, 50, 255}},
+        {"rgb 16-bit",
+         {PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_NONE, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}, 2, 1},
+         {1, 2, 3, 255},
+         {4, 5, 6, 255}},
+        {"rgba interlaced",
+         {PNG_COLOR_TYPE_RGBA,
+          8,
+          PNG_INTERLACE_ADAM7,
+          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+          2,
+          2},
+         {1, 2, 3, 4},
+         {13, 14, 15, 16}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = writeForeign(c.file);
+        ASSERT_FALSE(bytes.empty());
+        std::string error;
+        auto img = Image::decodePng(bytes.data(), bytes.size(), &error);
+        ASSERT_TRUE(img) << error;
+        EXPECT_EQ(img->pixel(0, 0), c.first);
+        EXPECT_EQ(img->pixel(c.file.w - 1, c.file.h - 1), c.last);
+    }
+}
+
 TEST(Image, BrokenFilesAreErrorsWithAMessage) {
     auto good = sample(20, 20).encodePng();
     std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
@@ -96,9 +194,7 @@ TEST(Image, BrokenFilesAreErrorsWithAMessage) {
 }
 
 TEST(Image, SaveIsAtomicAndLoadReportsMissingFiles) {
-    std::string dir = std::string(TEST_BINARY_DIR) + "/image_io/";
-    std::filesystem::remove_all(dir);
-    FileUtils::createDirectories(dir);
+    std::string dir = gust::test::scratchDir("image_io").string() + "/";
     Image img = sample(6, 6);
     std::string error;
     ASSERT_TRUE(img.savePng(dir + "a.png", true, &error)) << error;
@@ -106,6 +202,17 @@ TEST(Image, SaveIsAtomicAndLoadReportsMissingFiles) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(*back, img);
     // Only the finished file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+    // A second save replaces the file; a failed one leaves it as it was.
+    Image other = sample(5, 9);
+    ASSERT_TRUE(other.savePng(dir + "a.png", false, &error)) << error;
+    EXPECT_FALSE(Image().savePng(dir + "a.png", true, &error));
+    back = Image::loadPng(dir + "a.png", &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width(), 5);
+    EXPECT_EQ(back->pixel(2, 3).r, other.pixel(2, 3).r);
+    EXPECT_EQ(back->pixel(2, 3).a, 255);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
     EXPECT_FALSE(img.savePng(dir + "no/such/folder/b.png", true, &error));

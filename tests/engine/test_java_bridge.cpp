@@ -20,12 +20,13 @@ TEST(HostJavaBridge, EveryCallIsKeptAndLoggedWithWhetherItWasMade) {
     bridge.setMissing(kActivity, "hideMore");
     EXPECT_FALSE(bridge.callStaticMethod(kActivity, "hideMore", "()Lcom/example/kites/Main;"));
 
-    EXPECT_EQ(rec.dumped(),
-              (std::vector<std::string>{
-                  R"({"ev":"java","class":"com/example/kites/Main","method":"showMore","sig":"()Lcom/example/kites/Main;","args":[],"made":true})",
-                  R"({"ev":"java","class":"com/example/kites/Main","method":"report","sig":"(Ljava/lang/String;)V","args":["19"],"made":true})",
-                  R"({"ev":"java","class":"com/example/kites/Main","method":"hideMore","sig":"()Lcom/example/kites/Main;","args":[],"made":false})",
-              }));
+    EXPECT_EQ(
+        rec.dumped(),
+        (std::vector<std::string>{
+            R"({"ev":"java","class":"com/example/kites/Main","method":"showMore","sig":"()Lcom/example/kites/Main;","args":[],"made":true})",
+            R"({"ev":"java","class":"com/example/kites/Main","method":"report","sig":"(Ljava/lang/String;)V","args":["19"],"made":true})",
+            R"({"ev":"java","class":"com/example/kites/Main","method":"hideMore","sig":"()Lcom/example/kites/Main;","args":[],"made":false})",
+        }));
     ASSERT_EQ(bridge.calls().size(), 3u);
     EXPECT_EQ(bridge.calls()[1].call.args, std::vector<std::string>{"19"});
     EXPECT_FALSE(bridge.calls()[2].made);
@@ -41,13 +42,11 @@ TEST(HostJavaBridge, ArgumentsThatDoNotFitTheSignatureAreNotSent) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"(Ljava/lang/String;)V", {}},
-        {"()V", {"extra"}},
-        {"(I)V", {"1"}},
-        {"(Ljava/lang/String;", {"x"}},
-        {"not a signature", {}},
+        {"(Ljava/lang/String;)V", {}},  {"()V", {"extra"}},      {"(I)V", {"1"}},
+        {"(Ljava/lang/String;", {"x"}}, {"not a signature", {}},
     };
-    for (const auto& c : cases) EXPECT_FALSE(bridge.callStaticMethod(kActivity, "share", c.sig, c.args)) << c.sig;
+    for (const auto& c : cases)
+        EXPECT_FALSE(bridge.callStaticMethod(kActivity, "share", c.sig, c.args)) << c.sig;
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(bridge.calls().size(), std::size(cases));
     EXPECT_TRUE(rec.logged("do not fit the signature"));

@@ -1,5 +1,6 @@
 // Text layout and labels: measuring, wrapping, alignment, outline, font fallback, shaping of
 // Arabic, Devanagari and CJK text, and odd input.
+#include "TestDirs.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,9 +56,7 @@ TextStyle style(float size, Size box = {}, TextHAlignment h = TextHAlignment::LE
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(TEST_BINARY_DIR) / "text_fonts";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = gust::test::scratchDir("text_fonts");
         // The named test font lives in the asset folder like a game font does.
         fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir_ / "DejaVuSans.ttf");
         FileUtils::shared().setSearchPaths({dir_.string()});

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "data/PropertyList.h"
 
 #include <cstdlib>
@@ -27,13 +28,20 @@ nlohmann::json toJson(const Value& v) {
             for (const auto& item : v.asArray()) j.push_back(toJson(item));
             return j;
         }
-        case Value::Type::String: return v.asString();
-        case Value::Type::Integer: return v.asInteger();
-        case Value::Type::Real: return v.asReal();
-        case Value::Type::Bool: return v.asBool();
-        case Value::Type::Date: return v.asDateSeconds();
-        case Value::Type::Data: return v.asData();
-        case Value::Type::Error: return "error: " + v.errorMessage();
+        case Value::Type::String:
+            return v.asString();
+        case Value::Type::Integer:
+            return v.asInteger();
+        case Value::Type::Real:
+            return v.asReal();
+        case Value::Type::Bool:
+            return v.asBool();
+        case Value::Type::Date:
+            return v.asDateSeconds();
+        case Value::Type::Data:
+            return v.asData();
+        case Value::Type::Error:
+            return "error: " + v.errorMessage();
     }
     return nullptr;
 }
@@ -46,7 +54,7 @@ std::string readText(const std::string& path) {
 class PlistFromPython : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::string(TEST_BINARY_DIR) + "/tmp/plist-python/";
+        dir_ = std::string(TEST_BINARY_DIR) + "/tmp/plist-python-" + std::to_string(::getpid()) + "/";
         std::filesystem::create_directories(dir_);
         std::string cmd = "python3 '" TEST_DATA_DIR "/make_plists.py' '" + dir_ + "'";
         made_ = std::system(cmd.c_str()) == 0;
@@ -110,7 +118,8 @@ TEST(PropertyList, MalformedDocumentsSayWhatIsWrong) {
         {"<plist><true/><false/></plist>", "more than one"},
         {"<plist><dict><key>a</key></dict></plist>", "\"a\" has no value"},
         {"<plist><dict><string>x</string></dict></plist>", "where a <key> belongs"},
-        {"<plist><dict><key>n</key><integer>12abc</integer></dict></plist>", "key \"n\": <integer>"},
+        {"<plist><dict><key>n</key><integer>12abc</integer></dict></plist>",
+         "key \"n\": <integer>"},
         {"<plist><integer></integer></plist>", "<integer>"},
         {"<plist><integer>99999999999999999999</integer></plist>", "<integer>"},
         {"<plist><real>1.2.3</real></plist>", "<real>"},
@@ -141,7 +150,8 @@ TEST(PropertyList, ReadsHandWrittenFilesAlongTheSearchPath) {
     std::ofstream(dir + "particle.plist")
         << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n"
            "<!-- a comment -->\n<key>maxParticles</key> <integer> 40 </integer>\n"
-           "<key>angle</key><real>90</real><key>name</key><string><![CDATA[a<b]]> &amp; c</string>\n"
+           "<key>angle</key><real>90</real><key>name</key><string><![CDATA[a<b]]> &amp; "
+           "c</string>\n"
            "<key>duplicate</key><integer>1</integer><key>duplicate</key><integer>2</integer>\n"
            "</dict></plist>";
     auto& files = gust::FileUtils::shared();

@@ -51,7 +51,9 @@ struct FaultyCalls {
     FileSystemCalls calls() {
         const auto& real = FileSystemCalls::posix();
         return {
-            [this, &real](const char* p, int f, unsigned m) { return fails() ? -1 : real.open(p, f, m); },
+            [this, &real](const char* p, int f, unsigned m) {
+                return fails() ? -1 : real.open(p, f, m);
+            },
             [this, &real](int fd, const void* d, size_t n) -> long {
                 if (!fails()) return real.write(fd, d, n);
                 if (powerCut) real.write(fd, d, n / 2);
@@ -64,7 +66,9 @@ struct FaultyCalls {
                 int r = real.close(fd);  // the descriptor goes away either way
                 return fail ? -1 : r;
             },
-            [this, &real](const char* a, const char* b) { return fails() ? -1 : real.rename(a, b); },
+            [this, &real](const char* a, const char* b) {
+                return fails() ? -1 : real.rename(a, b);
+            },
             [this, &real](const char* p) { return fails() ? -1 : real.unlink(p); },
         };
     }
@@ -89,8 +93,15 @@ TEST(SettingsStore, UnwrittenKeysReadTheirDefaults) {
 
 TEST(SettingsStore, AwkwardKeysAndValuesSurviveAReopen) {
     const std::vector<std::string> texts = {
-        "",  "plain", "with \"quotes\" and \\backslash\\", "two\nlines\r\n", "tab\there",
-        "Grüße, 中文, emoji 🪁", "{\"looks\": \"like json\"}", "= : , ;", std::string("nul\0byte", 8),
+        "",
+        "plain",
+        "with \"quotes\" and \\backslash\\",
+        "two\nlines\r\n",
+        "tab\there",
+        "Grüße, 中文, emoji 🪁",
+        "{\"looks\": \"like json\"}",
+        "= : , ;",
+        std::string("nul\0byte", 8),
     };
     std::string dir = freshTestDir("settings");
     {
@@ -141,7 +152,8 @@ TEST(SettingsStore, TextThatIsNotUtf8IsStoredWithReplacementCharacters) {
 TEST(SettingsStore, AFlushInterruptedAtAnyStepLeavesOldOrNewContentWhole) {
     for (bool powerCut : {false, true}) {
         for (int failAt = 1;; ++failAt) {
-            SCOPED_TRACE((powerCut ? "power cut at call " : "failed call ") + std::to_string(failAt));
+            SCOPED_TRACE((powerCut ? "power cut at call " : "failed call ") +
+                         std::to_string(failAt));
             std::string dir = freshTestDir("settings");
             {
                 SettingsStore before;

@@ -57,8 +57,8 @@ TEST_F(Sound, EffectIdsAreNonZeroAndOnlyLiveIdsCanBeStopped) {
     sound.stopEffect(first);  // already stopped
     sound.stopEffect(0);
     sound.stopEffect(12345);  // never handed out
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           R"({"ev":"sound","op":"stop","id":)" + std::to_string(first) + "}"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{R"({"ev":"sound","op":"stop","id":)" +
+                                                 std::to_string(first) + "}"}));
 
     sound.stopAllEffects();
     spy->clear();

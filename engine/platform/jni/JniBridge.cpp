@@ -38,10 +38,20 @@ bool clearException(JNIEnv* env) {
     return true;
 }
 
+// A look-up or allocation failed when it gave null or raised; either way nothing stays pending.
+bool failed(JNIEnv* env, const void* result) {
+    bool raised = clearException(env);
+    return raised || result == nullptr;
+}
+
 // Decodes the code point at s[i]; its length in bytes, or 0 when the bytes there are not UTF-8.
 size_t decodeUtf8(const std::string& s, size_t i, char32_t& cp) {
     auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    size_t len = b < 0x80             ? 1
+                 : (b & 0xE0) == 0xC0 ? 2
+                 : (b & 0xF0) == 0xE0 ? 3
+                 : (b & 0xF8) == 0xF0 ? 4
+                                      : 0;
     if (len == 0 || i + len > s.size()) return 0;
     static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
@@ -80,39 +90,49 @@ std::u16string toUtf16(const std::string& s) {
     return out;
 }
 
-jstring newJavaString(JNIEnv* env, const std::string& s) {
-    std::u16string u = toUtf16(s);
-    return env->NewString(reinterpret_cast<const jchar*>(u.data()), jsize(u.size()));
-}
 
 // Calls the method with the return type the signature names; the result is dropped.
 void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jvalue* args) {
     switch (ret) {
-        case 'V': env->CallStaticVoidMethodA(cls, id, args); break;
-        case 'Z': env->CallStaticBooleanMethodA(cls, id, args); break;
-        case 'B': env->CallStaticByteMethodA(cls, id, args); break;
-        case 'C': env->CallStaticCharMethodA(cls, id, args); break;
-        case 'S': env->CallStaticShortMethodA(cls, id, args); break;
-        case 'I': env->CallStaticIntMethodA(cls, id, args); break;
-        case 'J': env->CallStaticLongMethodA(cls, id, args); break;
-        case 'F': env->CallStaticFloatMethodA(cls, id, args); break;
-        case 'D': env->CallStaticDoubleMethodA(cls, id, args); break;
-        default: env->CallStaticObjectMethodA(cls, id, args); break;  // 'L' and '[' 
+        case 'V':
+            env->CallStaticVoidMethodA(cls, id, args);
+            break;
+        case 'Z':
+            env->CallStaticBooleanMethodA(cls, id, args);
+            break;
+        case 'B':
+            env->CallStaticByteMethodA(cls, id, args);
+            break;
+        case 'C':
+            env->CallStaticCharMethodA(cls, id, args);
+            break;
+        case 'S':
+            env->CallStaticShortMethodA(cls, id, args);
+            break;
+        case 'I':
+            env->CallStaticIntMethodA(cls, id, args);
+            break;
+        case 'J':
+            env->CallStaticLongMethodA(cls, id, args);
+            break;
+        case 'F':
+            env->CallStaticFloatMethodA(cls, id, args);
+            break;
+        case 'D':
+            env->CallStaticDoubleMethodA(cls, id, args);
+            break;
+        default:
+            env->CallStaticObjectMethodA(cls, id, args);
+            break;  // 'L' and '['
     }
 }
 
-std::string fromJavaString(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
 
 }  // namespace
 
-void JniBridge::install(JavaVM* vm) { JavaBridge::setShared(std::make_unique<JniBridge>(vm)); }
+void JniBridge::install(JavaVM* vm) {
+    JavaBridge::setShared(std::make_unique<JniBridge>(vm));
+}
 
 JNIEnv* JniBridge::env() {
     if (!vm_) return nullptr;
@@ -137,17 +157,18 @@ bool JniBridge::invokeStatic(const JavaCall& call) {
         return false;
     }
     jclass cls = e->FindClass(call.classPath.c_str());
-    if (!cls || clearException(e)) return false;
+    if (failed(e, cls)) return false;
     jmethodID id = e->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
-    if (!id || clearException(e)) return false;
+    if (failed(e, id)) return false;
     std::vector<jvalue> args(call.args.size() + 1);
     for (size_t i = 0; i < call.args.size(); ++i) {
-        args[i].l = newJavaString(e, call.args[i]);
-        if (!args[i].l || clearException(e)) return false;
+        args[i].l = jniNewString(e, call.args[i]);
+        if (failed(e, args[i].l)) return false;
     }
     auto sig = parseJniSignature(call.signature);
     callByReturnType(e, cls, id, sig ? sig->returnType[0] : 'V', args.data());
-    if (clearException(e)) log("JniBridge: %s.%s threw", call.classPath.c_str(), call.method.c_str());
+    if (clearException(e))
+        log("JniBridge: %s.%s threw", call.classPath.c_str(), call.method.c_str());
     return true;
 }
 
@@ -160,16 +181,65 @@ std::string JniBridge::defaultLanguageCode() {
         return "";
     }
     jclass locale = e->FindClass("java/util/Locale");
-    if (!locale || clearException(e)) return "";
+    if (failed(e, locale)) return "";
     jmethodID getDefault = e->GetStaticMethodID(locale, "getDefault", "()Ljava/util/Locale;");
+    if (failed(e, getDefault)) return "";
     jmethodID getLanguage = e->GetMethodID(locale, "getLanguage", "()Ljava/lang/String;");
-    if (!getDefault || !getLanguage || clearException(e)) return "";
+    if (failed(e, getLanguage)) return "";
     jobject current = e->CallStaticObjectMethod(locale, getDefault);
-    if (!current || clearException(e)) return "";
+    if (failed(e, current)) return "";
     auto code = static_cast<jstring>(e->CallObjectMethod(current, getLanguage));
     if (clearException(e)) return "";
-    std::string out = fromJavaString(e, code);
+    std::string out = jniStringToUtf8(e, code);
     for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+jstring jniNewString(JNIEnv* env, const std::string& text) {
+    std::u16string u = toUtf16(text);
+    return env->NewString(reinterpret_cast<const jchar*>(u.data()), jsize(u.size()));
+}
+
+std::string jniStringToUtf8(JNIEnv* env, jstring s) {
+    if (!env || !s) return "";
+    jsize n = env->GetStringLength(s);
+    std::u16string units(static_cast<size_t>(n), u'\0');
+    env->GetStringRegion(s, 0, n, reinterpret_cast<jchar*>(units.data()));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return "";
+    }
+    std::string out;
+    out.reserve(units.size());
+    auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            put(0xFFFD);
+        } else {
+            put(u);
+        }
+    }
     return out;
 }
 

@@ -5,9 +5,19 @@
 // right after it. Needs the JDK's <jni.h> on the include path.
 #include <jni.h>
 
+#include <string>
+
 #include "platform/JavaBridge.h"
 
 namespace gust {
+
+// A Java string as UTF-8. Read as UTF-16, so characters outside the basic plane and NULs come
+// through intact (the VM's own "modified UTF-8" would mangle them); unpaired surrogates become
+// U+FFFD. Null gives "".
+std::string jniStringToUtf8(JNIEnv* env, jstring s);
+// A new local Java string from UTF-8 text (bytes that are not UTF-8 become U+FFFD). Made
+// through UTF-16, because the VM may abort on text that is not its own modified UTF-8.
+jstring jniNewString(JNIEnv* env, const std::string& text);
 
 class JniBridge : public JavaBridge {
 public:

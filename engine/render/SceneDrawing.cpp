@@ -1,14 +1,13 @@
+// The core's drawing hooks: the frame of the running scene and the fade overlay.
 #include "core/SceneDrawing.h"
 
 #include "core/Director.h"
 #include "core/Layer.h"
-#include "render/Image.h"
 #include "render/Renderer.h"
 
 namespace gust {
 
 void drawFullScreenOverlay(Renderer& renderer, const Color3B& color, uint8_t alpha) {
-    if (alpha == 0) return;
     renderer.fillSurface({color.r, color.g, color.b, alpha});
 }
 

@@ -1,0 +1,162 @@
+#include "KiteSnapshot.h"
+
+#include <cstdio>
+
+#include "GameGlobals.h"
+#include "ScreenLayout.h"
+#include "core/Director.h"
+#include "core/Layer.h"
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "render/RenderTarget.h"
+#include "render/Sprite.h"
+#include "render/TextureCache.h"
+
+using namespace gust;
+
+namespace {
+const Vec2 kOutOfSight{10000, 10000};
+constexpr int kShownAgainZ = 1000;
+constexpr int kSnapshotSpriteZ = 50;
+
+Size window() {
+    return Director::getInstance()->getWinSize();
+}
+Vec2 windowCentre() {
+    return {window().width / 2, window().height / 2};
+}
+
+RenderTarget* windowTarget() {
+    RenderTarget* target = RenderTarget::create(int(window().width), int(window().height));
+    if (target) target->setPosition(windowCentre());
+    return target;
+}
+
+// The full-window targets should not add to what the cached pictures already hold.
+void emptyTextureCache() {
+    TextureCache::getInstance().removeAllTextures();
+}
+}  // namespace
+
+namespace KiteSnapshot {
+
+std::string writablePathOf(const std::string& fileName) {
+    return FileUtils::shared().getWritablePath() + fileName;
+}
+
+bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts& parts) {
+    if (!layer) return false;
+    emptyTextureCache();
+    RenderTarget* target = windowTarget();
+    if (!target) return false;
+    for (Node* n : parts.hiddenWhileSnapping) n->setVisible(false);
+    const float scaleX = layer->getScaleX(), scaleY = layer->getScaleY();
+    layer->setScale(1);
+    target->begin();
+    target->visitNode(layer);
+    target->end();
+    layer->setScale(scaleX, scaleY);
+    for (Node* n : parts.hiddenWhileSnapping) {
+        n->setLocalZOrder(kShownAgainZ);
+        n->setVisible(true);
+    }
+    return target->saveToFile(setup.snapshotFile, true);
+}
+
+Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
+    if (!image || !mask || !mask->getTexture()) return nullptr;
+    const Vec2 m = mask->getPosition();
+    const Size big = image->getContentSize(), small = mask->getContentSize();
+    // The part of the image that lay under the mask on screen comes to lie over the mask.
+    image->setPosition(big.width / 2 - m.x + small.width / 2 - dx,
+                       big.height / 2 - m.y + small.height / 2 + dy);
+    mask->setPosition(small.width / 2, small.height / 2);
+    emptyTextureCache();
+    RenderTarget* target = RenderTarget::create(int(small.width), int(small.height));
+    if (!target) return nullptr;
+    // The mask's alpha first, then the image over it: its colour as it is, its alpha times
+    // the mask's. Pictures keep straight alpha, so multiplying the colour too would darken
+    // the soft outline.
+    mask->setBlendFunc(BlendFunc::DISABLE);
+    mask->getTexture()->setAliasTexParameters();
+    target->begin();
+    target->visitNode(mask);
+    image->setBlendFunc(BlendFunc::DISABLE);
+    target->setColorMask({true, true, true, false});
+    target->visitNode(image);
+    image->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
+    target->setColorMask(ColorMask::alphaOnly());
+    target->visitNode(image);
+    target->end();
+
+    char name[64];
+    std::snprintf(name, sizeof name, "Photo_click_%d.png",
+                  SettingsStore::shared().getInt(StoredKey::Photo_main));
+    target->saveToFile(name, true);
+    log("%s", writablePathOf(name).c_str());
+
+    Sprite* clipped = Sprite::createWithTexture(target->getTexture());
+    clipped->setFlippedY(true);
+    image->setPosition(kOutOfSight);
+    mask->setPosition(kOutOfSight);
+    clipped->setPosition(m);
+    return clipped;
+}
+
+Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
+                 const SceneParts& parts) {
+    if (!layer || !kiteMask) return nullptr;
+    const std::string snapshotPath = writablePathOf(setup.snapshotFile);
+    // Always the file just written, never an older picture of the same name.
+    TextureCache::getInstance().removeTextureForKey(snapshotPath);
+    Texture* picture = TextureCache::getInstance().addImage(snapshotPath);
+    if (TextureCache::getInstance().isMissing(picture)) {
+        log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
+            snapshotPath.c_str());
+        return nullptr;
+    }
+    Sprite* snapshot = Sprite::createWithTexture(picture);
+    snapshot->setScale(POSX(), POSY());
+    snapshot->setPosition(windowCentre());
+    layer->addChild(snapshot, kSnapshotSpriteZ);
+    snapshot->setPosition(kOutOfSight);
+    if (parts.beforeClipping) parts.beforeClipping();
+
+    Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
+    if (!clipped) return nullptr;
+    layer->addChild(clipped, setup.clippedZOrder);
+    clipped->setScale(POSX(), POSY());
+    clipped->setPosition(windowCentre());
+
+    if (RenderTarget* target = windowTarget()) {
+        target->begin();
+        // Copied as it is: blending onto the empty picture would square its soft alpha.
+        clipped->setBlendFunc(BlendFunc::DISABLE);
+        target->visitNode(clipped);
+        clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
+        target->end();
+        target->saveToFile(setup.clippedFile, true);
+        log("%s", writablePathOf(setup.clippedFile).c_str());
+    }
+    if (parts.afterSaving) parts.afterSaving(clipped);
+    return clipped;
+}
+
+std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
+    if (isFromLevel == 1) return stockPicture;
+    const std::string path = writablePathOf(savedFile);
+    if (!FileUtils::isRegularFile(path)) return stockPicture;
+    // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
+    // would show as the missing-picture placeholder.
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeTextureForKey(path);
+    if (cache.isMissing(cache.addImage(path))) {
+        log("%s is not a readable picture; using %s", path.c_str(), stockPicture.c_str());
+        return stockPicture;
+    }
+    return path;
+}
+
+}  // namespace KiteSnapshot

@@ -1,0 +1,48 @@
+#include "SplashScreen.h"
+
+#include "GameGlobals.h"
+#include "HelloWorld.h"
+#include "demoClass.h"
+#include "core/Director.h"
+#include "platform/Log.h"
+#include "render/Sprite.h"
+
+namespace {
+constexpr float kSplashSeconds = 1.5f;
+}
+
+std::function<gust::Scene*()>& SplashScreen::mainMenuSceneFactory() {
+    static std::function<gust::Scene*()> factory;
+    return factory;
+}
+
+gust::Scene* SplashScreen::scene() {
+    gust::Scene* scene = gust::Scene::create();
+    if (SplashScreen* layer = SplashScreen::create()) scene->addChild(layer);
+    return scene;
+}
+
+SplashScreen* SplashScreen::create() {
+    return gust::createAutoreleased<SplashScreen>();
+}
+
+bool SplashScreen::init() {
+    if (!Layer::init()) return false;
+    demoClass::VEXPromotion_HideMoreButton();
+    setTouchEnabled(true);
+
+    const float w = My_ScreenSize.width, h = My_ScreenSize.height;
+    splash_ = gust::Sprite::create("splash_quenda.png");
+    splash_->setPosition(w / 2, h / 2);
+    splash_->setScaleX(w / (w < h ? 768.f : 1024.f));
+    splash_->setScaleY(h / (w > h ? 768.f : 1024.f));
+    addChild(splash_);
+
+    scheduleOnce(&SplashScreen::RunMyScene, kSplashSeconds);
+    return true;
+}
+
+void SplashScreen::RunMyScene(float) {
+    auto& factory = mainMenuSceneFactory();
+    gust::Director::getInstance()->replaceScene(factory ? factory() : HelloWorld::scene());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The first screen: the studio picture for 1.5 s, then the main menu without a transition.
+// Touches are taken and ignored; the back key is never enabled.
+#include <functional>
+
+#include "core/Layer.h"
+
+namespace gust {
+class Scene;
+class Sprite;
+}  // namespace gust
+
+class SplashScreen : public gust::Layer {
+public:
+    static gust::Scene* scene();
+    static SplashScreen* create();
+    bool init() override;
+
+    // Leaves the splash for the main menu.
+    void RunMyScene(float dt);
+
+    // Builds the scene that follows the splash when set (tests use it to watch the change);
+    // empty, the splash leads to the main menu.
+    static std::function<gust::Scene*()>& mainMenuSceneFactory();
+
+private:
+    gust::Sprite* splash_ = nullptr;
+};

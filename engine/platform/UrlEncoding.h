@@ -1,0 +1,11 @@
+#pragma once
+// Percent-encoding of query values: every byte but the unreserved ones (letters, digits,
+// "-", ".", "_", "~") becomes "%XX". Done by libcurl, so callers need not link it.
+#include <string>
+#include <string_view>
+
+namespace gust {
+
+std::string urlEncode(std::string_view value);
+
+}  // namespace gust

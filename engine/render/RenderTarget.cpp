@@ -1,0 +1,89 @@
+#include "render/RenderTarget.h"
+
+#include "platform/EventLog.h"
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+
+namespace gust {
+
+RenderTarget* RenderTarget::create(int pixelWidth, int pixelHeight) {
+    auto* t = new RenderTarget();
+    if (!t->initWithSize(pixelWidth, pixelHeight)) {
+        log("RenderTarget: refused size %d x %d", pixelWidth, pixelHeight);
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+bool RenderTarget::initWithSize(int pixelWidth, int pixelHeight) {
+    if (!Image::sizeIsSane(pixelWidth, pixelHeight)) return false;
+    texture_ = Texture::createWithImage(Image(pixelWidth, pixelHeight));
+    texture_->setFlippedOrigin(true);
+    renderer_.setSurface(&texture_->mutableImage());
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    sprite_->setFlipY(true);
+    setContentSize({float(pixelWidth), float(pixelHeight)});
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+void RenderTarget::begin() {
+    if (drawing_) return;
+    drawing_ = true;
+    renderer_.setColorMask(ColorMask::all());
+    renderer_.setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    renderer_.setScissor(std::nullopt);
+    Renderer::pushCurrent(&renderer_);
+}
+
+void RenderTarget::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    clear(r, g, b, a);
+}
+
+void RenderTarget::clear(float r, float g, float b, float a) {
+    renderer_.clear(Color4F{r, g, b, a}.toBytes());
+    texture_->pixelsChanged();
+}
+
+void RenderTarget::end() {
+    if (!drawing_) return;
+    drawing_ = false;
+    renderer_.setColorMask(ColorMask::all());
+    Renderer::popCurrent();
+}
+
+void RenderTarget::visitNode(Node* node) {
+    if (!node) return;
+    node->visit(renderer_, AffineTransform::identity());
+    texture_->pixelsChanged();
+}
+
+Image RenderTarget::newImage() const {
+    return texture_->getImage().flippedVertically();
+}
+
+bool RenderTarget::saveToFile(const std::string& fileName, bool withAlpha) {
+    std::string path = !fileName.empty() && fileName[0] == '/'
+                           ? fileName
+                           : FileUtils::shared().getWritablePath() + fileName;
+    std::string error;
+    bool ok = newImage().savePng(path, withAlpha, &error);
+    EventLog::emit("file", {{"op", "write"}, {"name", fileName}, {"ok", ok}});
+    if (!ok) log("RenderTarget: cannot save %s: %s", path.c_str(), error.c_str());
+    return ok;
+}
+
+// The target shows its picture upright, centred on its position.
+void RenderTarget::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!isVisible()) return;
+    AffineTransform t = parentTransform * getNodeToParentTransform();
+    AffineTransform centre =
+        AffineTransform::translation(getAnchorPointInPoints().x, getAnchorPointInPoints().y);
+    sprite_->visit(renderer, t * centre);
+    Node::visit(renderer, parentTransform);
+}
+
+}  // namespace gust

@@ -1,0 +1,186 @@
+#include "skeleton/SkeletonAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileUtils.h"
+#include "platform/Log.h"
+#include "render/Renderer.h"
+#include "render/TextureCache.h"
+#include "skeleton/BoneFollower.h"
+#include "skeleton/SkeletonAtlas.h"
+#include "skeleton/SkeletonJson.h"
+
+namespace gust {
+namespace {
+
+std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, float scale) {
+    std::string path = FileUtils::shared().fullPathForFilename(jsonFile);
+    auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);
+    std::string error = "the file is missing";
+    if (bytes) {
+        std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (auto data = parseSkeletonJson(text, scale, error))
+            return std::make_shared<const SkeletonData>(std::move(*data));
+    }
+    log("skeleton: \"%s\" is not a usable skeleton file (%s); it stays empty", jsonFile.c_str(),
+        error.c_str());
+    return std::make_shared<const SkeletonData>();
+}
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+}  // namespace
+
+SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonFile,
+                                                     const std::string& atlasFile, float scale) {
+    auto* node = new SkeletonAnimation(loadData(jsonFile, scale));
+    node->preload(atlasFile);
+    node->fitContentToSetupPose();
+    node->autorelease();
+    return node;
+}
+
+SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {
+    if (!data) data = std::make_shared<const SkeletonData>();
+    auto* node = new SkeletonAnimation(std::move(data));
+    node->fitContentToSetupPose();
+    node->autorelease();
+    return node;
+}
+
+SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
+    : skeleton_(data), state_(data), slotTextures_(data->slots.size()) {}
+
+void SkeletonAnimation::preload(const std::string& atlasFile) {
+    if (atlasFile.empty() || isEmpty()) return;
+    auto pictures = readSkeletonAtlas(atlasFile);
+    if (!pictures) {
+        log("skeleton: atlas \"%s\" is missing; pictures load when first drawn", atlasFile.c_str());
+        return;
+    }
+    for (const std::string& picture : *pictures) TextureCache::getInstance().addImage(picture);
+}
+
+// The content box is the setup pose's extent, with the skeleton's origin at the anchor, so
+// that bounding-box hit tests see the drawn figure.
+void SkeletonAnimation::fitContentToSetupPose() {
+    bool any = false;
+    Rect box;
+    for (size_t i = 0; i < skeleton_.slots().size(); ++i) {
+        Texture* t = textureFor(i);
+        if (!t) continue;
+        Rect r = slotTransform(skeleton_.slots()[i], *t)
+                     .applyToRect({0, 0, float(t->getPixelsWide()), float(t->getPixelsHigh())});
+        box = any ? box.unionWith(r) : r;
+        any = true;
+    }
+    origin_ = {-box.getMinX(), -box.getMinY()};
+    setContentSize(box.size);
+    float w = box.size.width, h = box.size.height;
+    setAnchorPoint({w > 0 ? origin_.x / w : 0.f, h > 0 ? origin_.y / h : 0.f});
+}
+
+TrackEntry* SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    return state_.setAnimation(track, name, loop);
+}
+
+TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop,
+                                            float delay) {
+    return state_.addAnimation(track, name, loop, delay);
+}
+
+void SkeletonAnimation::clearTrack(int track) { state_.clearTrack(track); }
+void SkeletonAnimation::clearTracks() { state_.clearTracks(); }
+
+void SkeletonAnimation::setToSetupPose() {
+    setBonesToSetupPose();
+    setSlotsToSetupPose();
+}
+
+void SkeletonAnimation::setBonesToSetupPose() {
+    skeleton_.setBonesToSetupPose();
+    skeleton_.updateWorldTransforms();
+    updateFollowers();
+}
+
+void SkeletonAnimation::setSlotsToSetupPose() { skeleton_.setSlotsToSetupPose(); }
+
+void SkeletonAnimation::setTimeScale(float scale) {
+    timeScale_ = std::isfinite(scale) ? std::max(0.f, scale) : 1.f;
+}
+
+void SkeletonAnimation::setTrackListener(int track, TrackListener listener) {
+    state_.setListener(track, std::move(listener));
+}
+
+void SkeletonAnimation::onEnter() {
+    Node::onEnter();
+    if (!isEmpty()) scheduleUpdate();
+    refreshPose();
+}
+
+void SkeletonAnimation::update(float dt) {
+    RefPtr<SkeletonAnimation> keep(this);  // a listener may remove the node
+    state_.update(dt * timeScale_);
+    refreshPose();
+}
+
+void SkeletonAnimation::refreshPose() {
+    state_.apply(skeleton_);
+    skeleton_.updateWorldTransforms();
+    updateFollowers();
+}
+
+void SkeletonAnimation::updateFollowers() {
+    for (Node* child : children_)
+        if (auto* follower = dynamic_cast<BoneFollower*>(child)) follower->followBone();
+}
+
+Texture* SkeletonAnimation::textureFor(size_t slotIndex) {
+    const std::string& picture = skeleton_.slots()[slotIndex].picture;
+    auto& [name, texture] = slotTextures_[slotIndex];
+    if (picture.empty()) return nullptr;
+    if (!texture || name != picture) {
+        name = picture;
+        texture = TextureCache::getInstance().addImage(picture);
+    }
+    return texture.get();
+}
+
+// Slot space to node space: the bone, then the slot's place on it, then the picture's size
+// and pivot.
+AffineTransform SkeletonAnimation::slotTransform(const Slot& slot, const Texture& texture) const {
+    const SlotData& d = *slot.data;
+    float tw = float(texture.getPixelsWide()), th = float(texture.getPixelsHigh());
+    Size size = d.size.value_or(Size{tw, th});
+    float r = degreesToRadians(-d.turn);
+    float c = std::cos(r), s = std::sin(r);
+    float kx = d.scale.x * (tw > 0 ? size.width / tw : 0.f);
+    float ky = d.scale.y * (th > 0 ? size.height / th : 0.f);
+    AffineTransform place{c * kx, s * kx, -s * ky, c * ky, d.at.x, d.at.y};
+    AffineTransform pivot = AffineTransform::translation(-d.pivot.x * tw, -d.pivot.y * th);
+    return AffineTransform::translation(origin_.x, origin_.y) * slot.bone->world * place * pivot;
+}
+
+void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transform) {
+    const Color3B& tint = getDisplayedColor();
+    float opacity = getDisplayedOpacity() / 255.f;
+    auto& slots = skeleton_.slots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Slot& slot = slots[i];
+        if (slot.color.a <= 0) continue;
+        Texture* texture = textureFor(i);
+        if (!texture) continue;
+        Color4B color{toByte(slot.color.r * tint.r / 255.f), toByte(slot.color.g * tint.g / 255.f),
+                      toByte(slot.color.b * tint.b / 255.f), toByte(slot.color.a * opacity)};
+        if (color.a == 0) continue;
+        Rect rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+        renderer.drawTexture(*texture, rect, transform * slotTransform(slot, *texture),
+                             BlendFunc::ALPHA_NON_PREMULTIPLIED, color);
+    }
+}
+
+}  // namespace gust

@@ -1,0 +1,31 @@
+"""What the checks of a played headless script share: the run's events and a tally."""
+import json
+import os
+import sys
+
+
+class Run:
+    def __init__(self):
+        self.work, self.rc = sys.argv[1], int(sys.argv[2])
+        with open(os.path.join(self.work, "log.jsonl")) as f:
+            self.events = [json.loads(line) for line in f]
+        self.failed = 0
+        self.check("exit code 0", self.rc == 0)
+
+    def check(self, name, ok):
+        if not ok:
+            self.failed += 1
+            print("FAIL", name)
+
+    def scenes(self):
+        return [e["name"] for e in self.events if e["ev"] == "scene"]
+
+    def sounds_played(self):
+        return [e["file"] for e in self.events if e["ev"] == "sound" and e.get("op") == "play"]
+
+    def shots(self):
+        return set(os.listdir(os.path.join(self.work, "shots")))
+
+    def finish(self):
+        print("ok" if not self.failed else f"{self.failed} failed")
+        sys.exit(1 if self.failed else 0)

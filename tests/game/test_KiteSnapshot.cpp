@@ -1,0 +1,215 @@
+// Snapshot, clip and save of the player's kite, checked in the PNG files written.
+#include <filesystem>
+
+#include "KiteSnapshot.h"
+#include "PictureHelpers.h"
+#include "ToolkitTest.h"
+
+using namespace gust;
+using pictures::at;
+
+namespace {
+
+constexpr Color4B kGrass{10, 200, 30, 255}, kRed{220, 20, 20, 255}, kBlue{20, 40, 230, 255};
+
+class KiteSnapshotTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        layer = Layer::create();
+        scene->addChild(layer);
+        background = pictures::solid("bg", 1024, 768, kGrass);
+        background->setPosition(512, 384);
+        layer->addChild(background);
+        kite = pictures::solid("kite", 200, 300, kRed);
+        kite->setPosition(512, 384);
+        layer->addChild(kite, 5);
+    }
+    std::string path(const std::string& name) const { return writablePath() + name; }
+    Image load(const std::string& name) const {
+        auto image = Image::loadPng(path(name));
+        return image ? *image : Image();
+    }
+    void expectRgbaPng(const std::string& name, int w, int h) const {
+        auto header = pictures::pngHeader(path(name));
+        EXPECT_EQ(header.width, w) << name;
+        EXPECT_EQ(header.height, h) << name;
+        EXPECT_EQ(header.colorType, 6) << name << " keeps its alpha";
+    }
+    // The kite's outline: 200 x 300 at the centre, soft across its width.
+    Sprite* kiteMask() {
+        Sprite* m = pictures::softMask("mask", 200, 300);
+        m->setPosition(512, 384);
+        layer->addChild(m);
+        return m;
+    }
+    Layer* layer = nullptr;
+    Sprite* background = nullptr;
+    Sprite* kite = nullptr;
+};
+
+TEST_F(KiteSnapshotTest, SnapshotIsTheWholeLayerUnscaledAtWindowSize) {
+    layer->setAnchorPoint({0.5f, 1.f});
+    layer->setScaleY(0.5f);  // squeezed for a banner
+    ASSERT_TRUE(KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot));
+    expectRgbaPng("Image_OnlyKiteSave.png", 1024, 768);
+    Image shot = load("Image_OnlyKiteSave.png");
+    EXPECT_EQ(at(shot, 5, 5), kGrass) << "the bottom strip is not squeezed away";
+    EXPECT_EQ(at(shot, 512, 384), kRed);
+    EXPECT_EQ(layer->getScaleY(), 0.5f) << "scale given back";
+}
+
+TEST_F(KiteSnapshotTest, KnotHidesItsGuidesWhileSnappingAndRaisesThemAfter) {
+    Sprite* dot = pictures::solid("dot", 10, 10, kBlue);
+    dot->setPosition(100, 100);
+    layer->addChild(dot, 3);
+    ASSERT_TRUE(KiteSnapshot::getOnlyKite(layer, kKnotSnapshot,
+                                          {.hiddenWhileSnapping = {dot},
+                                           .beforeClipping = {},
+                                           .drawnOverClip = nullptr,
+                                           .afterSaving = {}}));
+    EXPECT_EQ(at(load("Image_OnlyKiteSave1.png"), 100, 100), kGrass);
+    EXPECT_TRUE(dot->isVisible());
+    EXPECT_EQ(dot->getLocalZOrder(), 1000);
+}
+
+TEST_F(KiteSnapshotTest, ClipMultipliesByTheMasksAlpha) {
+    settings().setInt("Photo_main", 3);
+    // Blue everywhere except a red patch exactly under the mask.
+    Sprite* image = pictures::sprite("image", 1024, 768, [](int x, int y) {
+        bool under = x >= 250 && x < 350 && y >= 768 - 230 && y < 768 - 170;
+        return under ? kRed : kBlue;
+    });
+    image->setPosition(512, 384);
+    Sprite* mask = pictures::softMask("m", 100, 60);
+    mask->setPosition(300, 200);
+    layer->addChild(image);
+    layer->addChild(mask);
+    Sprite* clipped = KiteSnapshot::maskedSpriteWithSprite(image, mask, 0, 0);
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(clipped->getPosition(), Vec2(300, 200));
+    EXPECT_EQ(clipped->getContentSize(), Size(100, 60));
+    EXPECT_EQ(image->getPosition(), Vec2(10000, 10000));
+    EXPECT_EQ(mask->getPosition(), Vec2(10000, 10000));
+
+    expectRgbaPng("Photo_click_3.png", 100, 60);
+    Image clip = load("Photo_click_3.png");
+    for (int x : {0, 10, 50, 75, 99}) {
+        SCOPED_TRACE(x);
+        Color4B p = clip.pixel(x, 30);
+        int a = pictures::rampAlpha(x, 100);
+        EXPECT_NEAR(p.a, a, 1) << "soft edge kept: multiplied, not thresholded";
+        if (a > 0) {
+            EXPECT_EQ(p.r, kRed.r) << "the part of the image that lay under the mask";
+            EXPECT_EQ(p.b, kRed.b);
+        }
+    }
+}
+
+TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
+    ASSERT_TRUE(KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot));
+    Sprite* clipped = KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_EQ(clipped->getParent(), layer);
+    EXPECT_EQ(clipped->getLocalZOrder(), 100);
+    EXPECT_EQ(clipped->getPosition(), Vec2(512, 384));
+
+    expectRgbaPng("Image_Save_Kites.png", 1024, 768);
+    Image saved = load("Image_Save_Kites.png");
+    EXPECT_EQ(at(saved, 50, 50).a, 0) << "transparent around the kite";
+    EXPECT_EQ(at(saved, 611, 384).a, 255);
+    EXPECT_NEAR(at(saved, 611, 384).r, kRed.r, 1);
+    EXPECT_NEAR(at(saved, 462, 384).a, pictures::rampAlpha(50, 200), 2) << "soft outline";
+    EXPECT_NEAR(at(saved, 462, 384).r, kRed.r, 1) << "not darkened at the outline";
+    EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
+              path("Image_Save_Kites.png"));
+}
+
+TEST_F(KiteSnapshotTest, DecorationDrawsItsTailOverTheClipAndKnotHandsBackTheClip) {
+    Sprite* tail = pictures::solid("tail", 20, 20, kBlue);
+    tail->setPosition(900, 100);  // outside the kite: only in the file because it is drawn over
+    bool photoFramesBuilt = false;
+    KiteSnapshot::getOnlyKite(layer, kDecorationSnapshot);
+    KiteSnapshot::SaveKite(layer, kDecorationSnapshot, kiteMask(),
+                           {.hiddenWhileSnapping = {},
+                            .beforeClipping = [&] { photoFramesBuilt = true; },
+                            .drawnOverClip = tail,
+                            .afterSaving = {}});
+    EXPECT_TRUE(photoFramesBuilt);
+    EXPECT_EQ(at(load("Image_Save_Kites.png"), 900, 100), kBlue);
+
+    Sprite* handedBack = nullptr;
+    KiteSnapshot::getOnlyKite(layer, kKnotSnapshot);
+    Sprite* clipped = KiteSnapshot::SaveKite(layer, kKnotSnapshot, kiteMask(),
+                                             {.hiddenWhileSnapping = {},
+                                              .beforeClipping = {},
+                                              .drawnOverClip = nullptr,
+                                              .afterSaving = [&](Sprite* s) { handedBack = s; }});
+    EXPECT_EQ(handedBack, clipped);
+    EXPECT_EQ(clipped->getLocalZOrder(), 0);
+    EXPECT_TRUE(fileWritten("Image_Save_Kites1.png"));
+}
+
+TEST_F(KiteSnapshotTest, LaterSnapshotWinsAndIsTheOneClipped) {
+    KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
+    KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    // The next phase's scene, with a blue kite.
+    layer = Layer::create();
+    scene->addChild(layer);
+    Sprite* blueKite = pictures::solid("blue kite", 1024, 768, kBlue);
+    blueKite->setPosition(512, 384);
+    layer->addChild(blueKite);
+    KiteSnapshot::getOnlyKite(layer, kDecorationSnapshot);
+    KiteSnapshot::SaveKite(layer, kDecorationSnapshot, kiteMask());
+    EXPECT_EQ(at(load("Image_Save_Kites.png"), 611, 384), kBlue);
+}
+
+TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
+    KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
+    KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    const std::vector<char> before = pictures::fileBytes(path("Image_Save_Kites.png"));
+    ASSERT_FALSE(before.empty());
+    // The save's temporary file cannot be created: its name is taken by a folder.
+    std::filesystem::create_directories(path(".Image_Save_Kites.png.tmp/blocked"));
+    kite->setColor({0, 0, 255});
+    KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
+    KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
+    EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
+              path("Image_Save_Kites.png"));
+    std::filesystem::remove_all(path(".Image_Save_Kites.png.tmp"));
+}
+
+struct ReaderCase {
+    const char* name;
+    const char* fileContent;  // nullptr: no file; "png": a real picture
+    int fromLevel;
+    bool usesSaved;
+};
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReaderRule : public KiteSnapshotTest, public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(ReaderRule, UsesTheSavedKiteOnlyWhenPlayedThroughAndReadable) {
+    const ReaderCase& c = GetParam();
+    if (c.fileContent && std::string(c.fileContent) == "png") {
+        ASSERT_TRUE(Image(4, 4).savePng(path("Image_Save_Kites1.png")));
+    } else if (c.fileContent) {
+        std::ofstream(path("Image_Save_Kites1.png")) << c.fileContent;
+    }
+    isFromLevel = c.fromLevel;
+    EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites1.png", "ph5_kite1.png"),
+              c.usesSaved ? path("Image_Save_Kites1.png") : std::string("ph5_kite1.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(KiteSnapshot, ReaderRule,
+                         ::testing::Values(ReaderCase{"played through", "png", 0, true},
+                                           ReaderCase{"from the level map", "png", 1, false},
+                                           ReaderCase{"never saved", nullptr, 0, false},
+                                           ReaderCase{"not a picture", "half a kite", 0, false},
+                                           ReaderCase{"empty file", "", 0, false}),
+                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
+
+}  // namespace
