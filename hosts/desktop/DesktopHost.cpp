@@ -25,6 +25,7 @@
 #include "core/TouchDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
+#include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -206,6 +207,7 @@ private:
         if (app_) {
             app_->shutdown();
             app_.reset();
+            gust::HttpClient::shared().shutdown();  // reports still in flight are dropped
             gust::Director::getInstance()->reset();
         }
         mixer_ = nullptr;
