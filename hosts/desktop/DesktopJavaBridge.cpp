@@ -16,8 +16,8 @@ DesktopJavaBridge::DesktopJavaBridge(std::string picturesDir, Callback postCallb
 void DesktopJavaBridge::record(const gust::JavaCall& call, bool made) {
     std::string args;
     for (const auto& a : call.args) args += (args.empty() ? "\"" : ", \"") + a + "\"";
-    gust::log("breezle: java %s.%s%s(%s)%s", call.classPath.c_str(), call.method.c_str(),
-              call.signature.c_str(), args.c_str(), made ? "" : " not made");
+    gust::log("breezle: java %s.%s %s [%s]%s", call.classPath.c_str(), call.method.c_str(),
+              call.signature.c_str(), args.c_str(), made ? "" : " (not made)");
 }
 
 void DesktopJavaBridge::share(const gust::JavaCall& call) {
