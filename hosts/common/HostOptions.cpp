@@ -8,7 +8,8 @@ namespace host {
 bool parseWindowSize(const std::string& s, int& w, int& h) {
     int a = 0, b = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
     w = a;
     h = b;
@@ -42,10 +43,14 @@ bool walkOptions(int argc, char** argv, const char* program, const std::set<std:
 
 OptionResult parseCommonOption(const char* program, const std::string& a, const std::string& v,
                                CommonOptions& o) {
-    if (a == "--assets") o.assets = v;
-    else if (a == "--data") o.data = v;
-    else if (a == "--lang") o.lang = v;
-    else if (a == "--analytics-url") o.analyticsUrl = v;
+    if (a == "--assets")
+        o.assets = v;
+    else if (a == "--data")
+        o.data = v;
+    else if (a == "--lang")
+        o.lang = v;
+    else if (a == "--analytics-url")
+        o.analyticsUrl = v;
     else if (a == "--seed") {
         char* end = nullptr;
         unsigned long s = std::strtoul(v.c_str(), &end, 10);

@@ -18,6 +18,7 @@
 #include "HostApp.h"
 #include "MixerAudioBackend.h"
 #include "PointerInput.h"
+#include "SdlPointerEvents.h"
 #include "audio/RecordingAudioBackend.h"
 #include "audio/SoundEngine.h"
 #include "core/Application.h"
@@ -51,10 +52,14 @@ double secondsNow() {
 
 const char* phaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "down";
-        case TouchPhase::Moved: return "move";
-        case TouchPhase::Ended: return "up";
-        case TouchPhase::Cancelled: return "cancel";
+        case TouchPhase::Began:
+            return "down";
+        case TouchPhase::Moved:
+            return "move";
+        case TouchPhase::Ended:
+            return "up";
+        case TouchPhase::Cancelled:
+            return "cancel";
     }
     return "?";
 }
@@ -62,7 +67,9 @@ const char* phaseName(TouchPhase p) {
 std::string timestamp() {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
-    long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm local{};
     localtime_r(&t, &local);
     char text[40];
@@ -118,7 +125,9 @@ private:
     // --- start and end ---------------------------------------------------------------
 
     static void noDisplay(const char* why) {
-        std::fprintf(stderr, "breezle: no display to open a window on (%s); run the headless demo instead: make demo\n",
+        std::fprintf(stderr,
+                     "breezle: no display to open a window on (%s); run the headless demo instead: "
+                     "make demo\n",
                      why);
     }
 
@@ -150,13 +159,17 @@ private:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         window_.reset(SDL_CreateWindow("Breezle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.windowWidth, options_.windowHeight, SDL_WINDOW_RESIZABLE));
+                                       options_.windowWidth, options_.windowHeight,
+                                       SDL_WINDOW_RESIZABLE));
         if (!window_) {
-            std::fprintf(stderr, "breezle: cannot open a window (%s); run the headless demo instead: make demo\n",
-                         SDL_GetError());
+            std::fprintf(
+                stderr,
+                "breezle: cannot open a window (%s); run the headless demo instead: make demo\n",
+                SDL_GetError());
             return false;
         }
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
         if (!renderer_) {
             std::fprintf(stderr, "breezle: cannot draw into the window (%s)\n", SDL_GetError());
@@ -176,7 +189,8 @@ private:
         FileUtils::shared().setSearchPaths({options_.assets});
         FileUtils::shared().setWritablePath(options_.data);
         if (!FileUtils::createDirectories(options_.data))
-            log("breezle: cannot create the data folder %s; nothing will be saved", options_.data.c_str());
+            log("breezle: cannot create the data folder %s; nothing will be saved",
+                options_.data.c_str());
         unsigned seed = options_.seedGiven ? options_.seed : std::random_device{}();
         Random::shared().seed(seed);
         log("breezle: assets %s, data %s, language %s, seed %u", options_.assets.c_str(),
@@ -184,7 +198,8 @@ private:
         Clock::shared().useVirtual(false);
         Application::setDeviceLanguageCode(options_.lang);
         auto bridge = std::make_unique<DesktopJavaBridge>(
-            picturesDir(processEnv()), [this](const std::string& name) { pendingCallbacks_.push_back(name); });
+            picturesDir(processEnv()),
+            [this](const std::string& name) { pendingCallbacks_.push_back(name); });
         bridge->setLanguageCode(options_.lang);
         JavaBridge::setShared(std::move(bridge));
 
@@ -227,7 +242,8 @@ private:
         if (w == frame_.width() && h == frame_.height()) return true;
         gust::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
         frame_ = gust::Image(w, h);
-        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h));
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h));
         if (!texture_ || frame_.empty()) {
             std::fprintf(stderr, "breezle: cannot make a %dx%d frame (%s)\n", w, h, SDL_GetError());
             return false;
@@ -245,7 +261,8 @@ private:
             double now = secondsNow();
             if (options_.quitAfter >= 0 && now - start >= options_.quitAfter) break;
             if (minimized_ || hidden_) {
-                SDL_WaitEventTimeout(nullptr, 100);  // nothing to show: sleep until something happens
+                SDL_WaitEventTimeout(nullptr,
+                                     100);  // nothing to show: sleep until something happens
                 pacer_.reset(secondsNow());
                 continue;
             }
@@ -254,8 +271,10 @@ private:
             if (steps > 0 && gust::Director::getInstance()->isAnimating()) frameDirty_ = true;
             present();
             countFrame(steps);
-            if (vsync_) checkVsync();
-            else waitUntil(pacer_.nextStepTime());
+            if (vsync_)
+                checkVsync();
+            else
+                waitUntil(pacer_.nextStepTime());
         }
     }
 
@@ -280,7 +299,8 @@ private:
         if (now - stats_.since < 5) return;
         double s = now - stats_.since;
         gust::log("breezle: %.1f frames/s shown, %.1f steps/s, %.1f ms drawing per frame drawn",
-                  stats_.frames / s, stats_.steps / s, stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
+                  stats_.frames / s, stats_.steps / s,
+                  stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
         stats_ = {};
         stats_.since = now;
     }
@@ -290,8 +310,10 @@ private:
         pendingCallbacks_.clear();
         for (const auto& name : callbacks) app_->javaCallback(name, "");
         gust::Director::getInstance()->mainLoop();
-        if (mixer_) mixer_->poll();
-        else if (auto* rec = dynamic_cast<gust::RecordingAudioBackend*>(&gust::SoundEngine::shared().backend()))
+        if (mixer_)
+            mixer_->poll();
+        else if (auto* rec = dynamic_cast<gust::RecordingAudioBackend*>(
+                     &gust::SoundEngine::shared().backend()))
             rec->clear();  // silent play keeps no history
     }
 
@@ -299,7 +321,8 @@ private:
         if (frameDirty_) {
             double t0 = secondsNow();
             gust::Director::getInstance()->render(frame_);
-            SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(), static_cast<int>(frame_.stride()));
+            SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(),
+                              static_cast<int>(frame_.stride()));
             frameDirty_ = false;
             stats_.drawn++;
             stats_.drawSeconds += secondsNow() - t0;
@@ -308,7 +331,8 @@ private:
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
         if (shotRequested_) {
             shotRequested_ = false;
-            std::string path = gust::FileUtils::shared().getWritablePath() + "screenshot-" + timestamp() + ".png";
+            std::string path =
+                gust::FileUtils::shared().getWritablePath() + "screenshot-" + timestamp() + ".png";
             if (saveWindowShot(path)) gust::log("breezle: screenshot saved to %s", path.c_str());
         }
         SDL_RenderPresent(renderer_.get());
@@ -325,8 +349,8 @@ private:
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
         gust::Image shot(w, h);
-        if (shot.empty() || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(),
-                                                 static_cast<int>(shot.stride())) != 0)
+        if (shot.empty() || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                 shot.data(), static_cast<int>(shot.stride())) != 0)
             shot = frame_;
         std::string error;
         if (!shot.savePng(path, false, &error)) {
@@ -348,34 +372,20 @@ private:
     }
 
     void handle(const SDL_Event& e) {
+        if (feedPointerEvent(e, pointers_, frame_.width(), frame_.height(), !background_)) return;
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT: windowEvent(e.window); break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN) pointers_.down(kMousePointer, float(e.button.x), float(e.button.y));
-                else pointers_.up(kMousePointer, float(e.button.x), float(e.button.y));
+            case SDL_QUIT:
+                quit_ = true;
                 break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointers_.move(kMousePointer, float(e.motion.x), float(e.motion.y));
+            case SDL_WINDOWEVENT:
+                windowEvent(e.window);
                 break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: finger(e.tfinger, e.type); break;
-            case SDL_KEYDOWN: key(e.key); break;
-            default: break;
+            case SDL_KEYDOWN:
+                key(e.key);
+                break;
+            default:
+                break;
         }
-    }
-
-    void finger(const SDL_TouchFingerEvent& f, Uint32 type) {
-        if (background_ && type == SDL_FINGERDOWN) return;
-        PointerKey key{static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId)};
-        float x = f.x * frame_.width(), y = f.y * frame_.height();
-        if (type == SDL_FINGERDOWN) pointers_.down(key, x, y);
-        else if (type == SDL_FINGERMOTION) pointers_.move(key, x, y);
-        else pointers_.up(key, x, y);
     }
 
     void key(const SDL_KeyboardEvent& k) {
@@ -389,8 +399,11 @@ private:
                 if (options_.traceInput) gust::log("breezle: input back");
                 gust::Director::getInstance()->getTouchDispatcher()->handleBackKey();
                 break;
-            case SDLK_F12: shotRequested_ = true; break;
-            default: break;
+            case SDLK_F12:
+                shotRequested_ = true;
+                break;
+            default:
+                break;
         }
     }
 
@@ -401,15 +414,30 @@ private:
                 deliverTouches();
                 if (!resizeFrame(w.data1, w.data2)) quit_ = true;
                 break;
-            case SDL_WINDOWEVENT_EXPOSED: frameDirty_ = true; break;
-            case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
-            case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
-            case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                frameDirty_ = true;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimized_ = true;
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                hidden_ = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+                hidden_ = false;
+                break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-            default: break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                minimized_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused_ = true;
+                break;
+            default:
+                break;
         }
     }
 
@@ -437,7 +465,8 @@ private:
         pointers_.flush([&](TouchPhase phase, const std::vector<gust::TouchPoint>& points) {
             if (options_.traceInput)
                 for (const auto& p : points)
-                    gust::log("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x, p.y);
+                    gust::log("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x,
+                              p.y);
             touches->handleTouches(phase, points);
         });
     }

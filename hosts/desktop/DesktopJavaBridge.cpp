@@ -22,8 +22,8 @@ void DesktopJavaBridge::record(const gust::JavaCall& call, bool made) {
 
 void DesktopJavaBridge::share(const gust::JavaCall& call) {
     const std::string& name = call.args.empty() ? std::string() : call.args[0];
-    ShareResult r = copySharedPicture(name, gust::FileUtils::shared().getWritablePath(), picturesDir_,
-                                      std::time(nullptr));
+    ShareResult r = copySharedPicture(name, gust::FileUtils::shared().getWritablePath(),
+                                      picturesDir_, std::time(nullptr));
     if (!r.ok) {
         gust::log("breezle: sharing failed: %s", r.error.c_str());
         return;

@@ -11,10 +11,11 @@ namespace {
 constexpr const char* kProgram = "breezle";
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--lang CODE] [--seed N]\n"
-                 "       [--analytics-url URL] [--scale N] [--quit-after SECONDS] [--shot FILE]\n"
-                 "       [--trace-input] [--stats]\n");
+    std::fprintf(
+        stderr,
+        "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--lang CODE] [--seed N]\n"
+        "       [--analytics-url URL] [--scale N] [--quit-after SECONDS] [--shot FILE]\n"
+        "       [--trace-input] [--stats]\n");
 }
 
 bool isInteger(const std::string& v) {
@@ -65,9 +66,12 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
         }
         return true;
     };
-    if (!host::walkOptions(argc, argv, kProgram, {"--trace-input", "--stats"}, usage, take, exitCode)) return false;
+    if (!host::walkOptions(argc, argv, kProgram, {"--trace-input", "--stats"}, usage, take,
+                           exitCode))
+        return false;
     if (o.data.empty()) {
-        std::fprintf(stderr, "%s: no home folder to keep the game's data in; pass --data DIR\n", kProgram);
+        std::fprintf(stderr, "%s: no home folder to keep the game's data in; pass --data DIR\n",
+                     kProgram);
         return false;
     }
     return true;

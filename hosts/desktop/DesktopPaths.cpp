@@ -49,7 +49,8 @@ Env processEnv() {
 std::string homeDir(const Env& env) {
     const char* home = env("HOME");
     if (home && home[0] == '/') return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
     return "";
 }
 
@@ -117,7 +118,8 @@ std::string assetDirNear(const std::string& exe) {
     if (exe.empty()) return "";
     fs::path dir = fs::path(exe).parent_path();
     std::error_code ec;
-    for (const fs::path& candidate : {dir / "../../assets", dir / "assets", dir / "../share/breezle/assets"}) {
+    for (const fs::path& candidate :
+         {dir / "../../assets", dir / "assets", dir / "../share/breezle/assets"}) {
         if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
     }
     return "";

@@ -7,12 +7,11 @@ namespace desktop {
 
 class FramePacer {
 public:
-    explicit FramePacer(double step = 1.0 / 60, int maxCatchUp = 4) : step_(step), maxCatchUp_(maxCatchUp) {}
+    explicit FramePacer(double step = 1.0 / 60, int maxCatchUp = 4)
+        : step_(step), maxCatchUp_(maxCatchUp) {}
 
     // Starts counting at `now` (seconds of any steady clock) with nothing due.
-    void reset(double now) {
-        next_ = now + step_;
-    }
+    void reset(double now) { next_ = now + step_; }
     // How many steps are due at `now`; the caller runs exactly that many.
     int advance(double now);
     // When the next step falls due.

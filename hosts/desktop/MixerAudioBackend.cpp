@@ -14,11 +14,15 @@ namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMostChannels = 64;
 
-int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
-void MixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+void MixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* c) const {
+    Mix_FreeChunk(c);
+}
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -78,7 +82,9 @@ void MixerAudioBackend::resumeMusic() {
     if (music_) Mix_ResumeMusic();
 }
 
-void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixVolume(volume)); }
+void MixerAudioBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixVolume(volume));
+}
 
 // --- effects -----------------------------------------------------------------------------
 
@@ -157,8 +163,12 @@ void MixerAudioBackend::stopAllEffects() {
     effectChannel_.clear();
 }
 
-void MixerAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
-void MixerAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+void MixerAudioBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void MixerAudioBackend::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
     effectsVolume_ = volume;

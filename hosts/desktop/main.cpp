@@ -19,7 +19,8 @@ std::string ownPath() {
 int main(int argc, char** argv) {
     desktop::DesktopOptions options;
     int code = 0;
-    if (!desktop::parseDesktopOptions(argc, argv, desktop::processEnv(), ownPath(), BREEZLE_ASSET_DIR, options, code))
+    if (!desktop::parseDesktopOptions(argc, argv, desktop::processEnv(), ownPath(),
+                                      BREEZLE_ASSET_DIR, options, code))
         return code;
     return desktop::runDesktop(options);
 }

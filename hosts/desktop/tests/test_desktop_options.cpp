@@ -29,8 +29,8 @@ Parsed parse(std::initializer_list<const char*> args, const std::string& exe = "
     };
     Parsed p{};
     testing::internal::CaptureStderr();
-    p.ok = desktop::parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), env, exe, "/built/assets",
-                                        p.options, p.code);
+    p.ok = desktop::parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), env, exe,
+                                        "/built/assets", p.options, p.code);
     testing::internal::GetCapturedStderr();
     return p;
 }
@@ -56,9 +56,11 @@ TEST(DesktopOptions, DefaultsComeFromTheUserAndTheBuild) {
 }
 
 TEST(DesktopOptions, OptionsOverTheDefaults) {
-    auto p = parse({"--assets", "/a", "--data", "/d", "--window", "800x600", "--lang", "ko", "--seed", "7",
-                    "--analytics-url", "http://127.0.0.1:9/c", "--scale", "-89", "--quit-after", "2.5", "--shot",
-                    "/tmp/s.png", "--trace-input", "--stats"});
+    auto p = parse({"--assets", "/a",         "--data",          "/d",
+                    "--window", "800x600",    "--lang",          "ko",
+                    "--seed",   "7",          "--analytics-url", "http://127.0.0.1:9/c",
+                    "--scale",  "-89",        "--quit-after",    "2.5",
+                    "--shot",   "/tmp/s.png", "--trace-input",   "--stats"});
     ASSERT_TRUE(p.ok);
     const auto& o = p.options;
     EXPECT_EQ(o.assets, "/a");
@@ -77,16 +79,22 @@ TEST(DesktopOptions, OptionsOverTheDefaults) {
 }
 
 TEST(DesktopOptions, BadOptionsStopWithExitCodeTwo) {
-    for (auto args : std::vector<std::vector<const char*>>{
-             {"--window", "800"}, {"--window", "8x8"}, {"--seed", "-1"}, {"--scale", "ninety"},
-             {"--scale", "89.5"}, {"--quit-after", "-1"}, {"--quit-after", "soon"}, {"--nope", "1"}, {"--data"}}) {
+    for (auto args : std::vector<std::vector<const char*>>{{"--window", "800"},
+                                                           {"--window", "8x8"},
+                                                           {"--seed", "-1"},
+                                                           {"--scale", "ninety"},
+                                                           {"--scale", "89.5"},
+                                                           {"--quit-after", "-1"},
+                                                           {"--quit-after", "soon"},
+                                                           {"--nope", "1"},
+                                                           {"--data"}}) {
         std::vector<char*> argv{const_cast<char*>("breezle")};
         for (const char* a : args) argv.push_back(const_cast<char*>(a));
         DesktopOptions o;
         int code = 0;
         testing::internal::CaptureStderr();
-        bool ok = desktop::parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), desktop::processEnv(), "",
-                                               "", o, code);
+        bool ok = desktop::parseDesktopOptions(static_cast<int>(argv.size()), argv.data(),
+                                               desktop::processEnv(), "", "", o, code);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(ok) << args[0];
         EXPECT_EQ(code, 2) << args[0];

@@ -34,7 +34,8 @@ TEST(DesktopPaths, PicturesLineOfUserDirs) {
         const char* expected;
     } cases[] = {
         {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/kim/Pictures"},
-        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/kim/Bilder"},
+        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         "/home/kim/Bilder"},
         {"XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
         {"XDG_PICTURES_DIR=\"$HOME/My \\\"best\\\" pictures\"", "/home/kim/My \"best\" pictures"},
         {"XDG_PICTURES_DIR=\"$HOME\"", "/home/kim"},
@@ -46,21 +47,28 @@ TEST(DesktopPaths, PicturesLineOfUserDirs) {
         {"XDG_PICTURES_DIR=\"/first\"\nXDG_PICTURES_DIR=\"/second\"", "/second"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(picturesDirFromUserDirs(c.text, "/home/kim"), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(picturesDirFromUserDirs(c.text, "/home/kim"), c.expected) << c.text;
 }
 
 TEST(DesktopPaths, PicturesFolderPrefersTheVariableThenUserDirsThenHome) {
     fs::path config = freshDir("paths_config");
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
     std::string cfg = config.string();
-    EXPECT_EQ(picturesDir(fakeEnv({{"HOME", "/h"}, {"XDG_PICTURES_DIR", "/pics"}, {"XDG_CONFIG_HOME", cfg}})), "/pics");
-    EXPECT_EQ(picturesDir(fakeEnv({{"HOME", "/h"}, {"XDG_PICTURES_DIR", "rel"}, {"XDG_CONFIG_HOME", cfg}})), "/h/Fotos");
-    EXPECT_EQ(picturesDir(fakeEnv({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg + "/none"}})), "/h/Pictures");
+    EXPECT_EQ(picturesDir(fakeEnv(
+                  {{"HOME", "/h"}, {"XDG_PICTURES_DIR", "/pics"}, {"XDG_CONFIG_HOME", cfg}})),
+              "/pics");
+    EXPECT_EQ(picturesDir(
+                  fakeEnv({{"HOME", "/h"}, {"XDG_PICTURES_DIR", "rel"}, {"XDG_CONFIG_HOME", cfg}})),
+              "/h/Fotos");
+    EXPECT_EQ(picturesDir(fakeEnv({{"HOME", "/h"}, {"XDG_CONFIG_HOME", cfg + "/none"}})),
+              "/h/Pictures");
 }
 
 TEST(DesktopPaths, DataFolderFollowsXdgDataHome) {
     EXPECT_EQ(defaultDataDir(fakeEnv({{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}})), "/d/breezle");
-    EXPECT_EQ(defaultDataDir(fakeEnv({{"HOME", "/h"}, {"XDG_DATA_HOME", "not/absolute"}})), "/h/.local/share/breezle");
+    EXPECT_EQ(defaultDataDir(fakeEnv({{"HOME", "/h"}, {"XDG_DATA_HOME", "not/absolute"}})),
+              "/h/.local/share/breezle");
     EXPECT_EQ(defaultDataDir(fakeEnv({{"HOME", "/h"}})), "/h/.local/share/breezle");
 }
 

@@ -26,12 +26,14 @@ namespace {
 void writeBeep(const fs::path& path, double seconds) {
     const int rate = 22050;
     std::vector<int16_t> samples(static_cast<size_t>(rate * seconds));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(12000 * std::sin(i * 2 * M_PI * 440 / rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(12000 * std::sin(i * 2 * M_PI * 440 / rate));
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(path, std::ios::binary);
     uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-    o.write("RIFF", 4), u32(o, 36 + bytes), o.write("WAVEfmt ", 8), u32(o, 16), u16(o, 1), u16(o, 1);
+    o.write("RIFF", 4), u32(o, 36 + bytes), o.write("WAVEfmt ", 8), u32(o, 16), u16(o, 1),
+        u16(o, 1);
     u32(o, rate), u32(o, rate * 2), u16(o, 2), u16(o, 16), o.write("data", 4), u32(o, bytes);
     o.write(reinterpret_cast<const char*>(samples.data()), bytes);
 }
@@ -39,7 +41,8 @@ void writeBeep(const fs::path& path, double seconds) {
 class MixerBackend : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(TEST_BINARY_DIR) / "mixer" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::path(TEST_BINARY_DIR) / "mixer" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         writeBeep(dir / "BEEP.wav", 0.1);
@@ -76,7 +79,8 @@ protected:
     }
     bool rawHasSound() {
         std::ifstream in(raw, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         for (char b : bytes)
             if (b != 0) return true;
         return false;

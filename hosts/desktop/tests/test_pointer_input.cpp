@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FlushedTouches.h"
 #include "PointerInput.h"
 
 using desktop::kMousePointer;
@@ -11,19 +12,6 @@ using desktop::PointerKey;
 using gust::TouchPhase;
 
 namespace {
-
-// The flushed sets written as "down 0@1,2 1@3,4 | up 0@1,2".
-std::string flushed(PointerInput& in) {
-    std::string out;
-    in.flush([&](TouchPhase phase, const std::vector<gust::TouchPoint>& points) {
-        static const char* names[] = {"down", "move", "up", "cancel"};
-        if (!out.empty()) out += " | ";
-        out += names[static_cast<int>(phase)];
-        for (const auto& p : points)
-            out += " " + std::to_string(p.id) + "@" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
-    });
-    return out;
-}
 
 constexpr PointerKey kFingerA{7, 100}, kFingerB{7, 101}, kFingerC{8, 100};
 

@@ -25,7 +25,8 @@ std::string readAll(const fs::path& p) {
 class SharePicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(TEST_BINARY_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::path(TEST_BINARY_DIR) /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root);
         data = root / "data";
         pictures = root / "Pictures";
@@ -36,7 +37,8 @@ protected:
     // 2024-03-05 14:07:09 local time
     std::time_t when() const {
         std::tm t{};
-        t.tm_year = 124, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 14, t.tm_min = 7, t.tm_sec = 9, t.tm_isdst = -1;
+        t.tm_year = 124, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 14, t.tm_min = 7, t.tm_sec = 9,
+        t.tm_isdst = -1;
         return std::mktime(&t);
     }
 };
@@ -59,7 +61,8 @@ TEST_F(SharePicture, CopiesIntoBreezleFolderAndNeverReplacesAnOlderCopy) {
 
 TEST_F(SharePicture, RefusesNamesOutsideTheWritableFolderAndMissingFiles) {
     std::ofstream(root / "secret.txt") << "not for sharing";
-    for (const char* name : {"../secret.txt", "/etc/passwd", "sub/Image_Save.png", "..", ".", "", "missing.png"}) {
+    for (const char* name :
+         {"../secret.txt", "/etc/passwd", "sub/Image_Save.png", "..", ".", "", "missing.png"}) {
         auto r = copySharedPicture(name, data.string(), pictures.string(), when());
         EXPECT_FALSE(r.ok) << name;
         EXPECT_FALSE(r.error.empty()) << name;
@@ -77,20 +80,24 @@ TEST_F(SharePicture, TheShareCallOfTheGameCopiesAndAnswersOnlyAfterwards) {
         pictures.string(), [&](const std::string& name) { posted.push_back(name); }));
     auto& bridge = gust::JavaBridge::shared();
 
-    EXPECT_TRUE(bridge.callStaticMethod("com/quenda/breezle/breezle", "showMore", "()Lcom/quenda/breezle/breezle;"));
+    EXPECT_TRUE(bridge.callStaticMethod("com/quenda/breezle/breezle", "showMore",
+                                        "()Lcom/quenda/breezle/breezle;"));
     EXPECT_TRUE(posted.empty());
-    EXPECT_TRUE(bridge.callStaticMethod("org/game/Bridge", "SaveImageAndroidJNI", "(Ljava/lang/String;)V",
-                                        {"Image_Save.png"}));
+    EXPECT_TRUE(bridge.callStaticMethod("org/game/Bridge", "SaveImageAndroidJNI",
+                                        "(Ljava/lang/String;)V", {"Image_Save.png"}));
     EXPECT_EQ(posted, std::vector<std::string>{"saveShareCallback"});
-    EXPECT_EQ(std::distance(fs::directory_iterator(pictures / "Breezle"), fs::directory_iterator()), 1);
-    EXPECT_TRUE(bridge.callStaticMethod("org/game/Bridge", "SaveImageAndroidJNI", "(Ljava/lang/String;)V",
-                                        {"../../etc/passwd"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures / "Breezle"), fs::directory_iterator()),
+              1);
+    EXPECT_TRUE(bridge.callStaticMethod("org/game/Bridge", "SaveImageAndroidJNI",
+                                        "(Ljava/lang/String;)V", {"../../etc/passwd"}));
     EXPECT_EQ(posted.size(), 1u) << "a refused share is not reported as done";
 
     std::string all;
     for (const auto& l : logged) all += l + "\n";
     EXPECT_NE(all.find("showMore"), std::string::npos) << all;
-    EXPECT_NE(all.find("shared picture saved to " + pictures.string() + "/Breezle/"), std::string::npos) << all;
+    EXPECT_NE(all.find("shared picture saved to " + pictures.string() + "/Breezle/"),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("sharing failed"), std::string::npos) << all;
 
     gust::JavaBridge::setShared(nullptr);
