@@ -117,7 +117,12 @@ public:
         app_->launch();
         if (!options_.scale.empty()) app_->javaCallback("ScaleMyView", options_.scale);
         loop();
-        if (!options_.shot.empty()) saveWindowShot(options_.shot);
+        if (!options_.shot.empty()) {
+            if (auto slash = options_.shot.rfind('/'); slash != std::string::npos && slash > 0)
+                gust::FileUtils::createDirectories(options_.shot.substr(0, slash));
+            if (saveWindowShot(options_.shot))
+                gust::log("breezle: screenshot saved to %s", options_.shot.c_str());
+        }
         return 0;
     }
 
@@ -261,8 +266,8 @@ private:
             double now = secondsNow();
             if (options_.quitAfter >= 0 && now - start >= options_.quitAfter) break;
             if (minimized_ || hidden_) {
-                SDL_WaitEventTimeout(nullptr,
-                                     100);  // nothing to show: sleep until something happens
+                // Nothing to show: sleep until something happens.
+                SDL_WaitEventTimeout(nullptr, 100);
                 pacer_.reset(secondsNow());
                 continue;
             }
@@ -343,9 +348,11 @@ private:
         if (left > 0.0005) SDL_Delay(static_cast<Uint32>(left * 1000));
     }
 
-    // What the window shows, read back from the renderer; the engine's frame when the renderer
-    // cannot be read.
+    // What the window shows, drawn again and read back from the renderer (after a present the
+    // back buffer holds nothing defined); the engine's frame when the renderer cannot be read.
     bool saveWindowShot(const std::string& path) {
+        SDL_RenderClear(renderer_.get());
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
         gust::Image shot(w, h);
