@@ -586,9 +586,10 @@ void checkScript(const std::string& text, size_t caseNo) {
     for (const auto& e : script->events) {
         EXPECT_GE(e.frame, last) << "case " << caseNo;
         EXPECT_TRUE(std::isfinite(e.x) && std::isfinite(e.y)) << "case " << caseNo;
-        if (e.kind == headless::EventKind::Shot)
+        if (e.kind == headless::EventKind::Shot) {
             EXPECT_TRUE(e.name.find('/') == std::string::npos && !e.name.starts_with("."))
                 << "case " << caseNo << ": shot " << e.name;
+        }
         last = e.frame;
     }
     EXPECT_GE(script->endFrame, last) << "case " << caseNo;
