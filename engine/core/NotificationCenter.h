@@ -30,6 +30,7 @@ private:
         bool removed = false;
     };
     std::vector<Observer> observers_;
+    int posting_ = 0;  // nested posts leave the list alone until the outermost one ends
 };
 
 }  // namespace gust

@@ -56,8 +56,11 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
     std::vector<RefPtr<Node>> keepAlive(claimers.begin(), claimers.end());
 
     TouchSet unclaimed;
-    std::vector<int> finished;
+    std::vector<int> finished, seen;
     for (const TouchPoint& p : points) {
+        // A finger is in a set once; a repeat would end a touch twice or show it twice.
+        if (std::find(seen.begin(), seen.end(), p.id) != seen.end()) continue;
+        seen.push_back(p.id);
         Vec2 loc = director->convertToGL({p.x, p.y});
         auto it = touches_.find(p.id);
         if (phase == TouchPhase::Began) {

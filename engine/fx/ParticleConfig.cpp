@@ -1,5 +1,6 @@
 #include "fx/ParticleConfig.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gust {
@@ -89,6 +90,10 @@ private:
     std::string error_;
 };
 
+// Particles per second, given or worked out from a total or a life: a tiny duration or life
+// must not give a rate no frame could emit.
+constexpr float kMaxRate = 1e7f;
+
 void readEmission(KeyReader& r, ParticleConfig& c) {
     r.number("duration", c.duration, -1, 1e6f);
     if (c.duration < 0 && c.duration != -1) r.fail("duration", "must be -1 or at least 0");
@@ -97,7 +102,7 @@ void readEmission(KeyReader& r, ParticleConfig& c) {
     r.number("lifeSpread", c.lifeSpread, 0, 1e6f);
 
     bool hasRate = r.has("rate");
-    r.number("rate", c.rate, 0, 1e7f);
+    r.number("rate", c.rate, 0, kMaxRate);
     int total = -1;
     r.integer("total", total, 0, 100000000);
     if (hasRate) return;
@@ -107,10 +112,10 @@ void readEmission(KeyReader& r, ParticleConfig& c) {
             c.burst = total;
             c.rate = 0;
         } else {
-            c.rate = static_cast<float>(total) / c.duration;
+            c.rate = std::min(static_cast<float>(total) / c.duration, kMaxRate);
         }
     } else {
-        c.rate = c.life > 0 ? static_cast<float>(c.capacity) / c.life : 0;
+        c.rate = c.life > 0 ? std::min(static_cast<float>(c.capacity) / c.life, kMaxRate) : 0;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -33,7 +34,11 @@ bool readStored(const FileJson& j, std::variant<bool, int, float, std::string>& 
         if (v < INT_MIN || v > INT_MAX) return false;
         out = static_cast<int>(v);
     } else if (j.is_number_float()) {
-        out = static_cast<float>(j.get<double>());
+        // A number no float holds was not written by the store; as infinity it would be
+        // saved as null and spoil the next file.
+        double d = j.get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) return false;
+        out = static_cast<float>(d);
     } else if (j.is_string()) {
         out = j.get<std::string>();
     } else {

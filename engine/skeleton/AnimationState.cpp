@@ -8,6 +8,7 @@
 namespace gust {
 namespace {
 constexpr int kMaxTracks = 32;
+constexpr int kMaxLoopEventsPerStep = 1000;
 int clampTrack(int index) { return std::clamp(index, 0, kMaxTracks - 1); }
 }  // namespace
 
@@ -111,7 +112,8 @@ void AnimationState::planHandover(Track& t) {
     float d = e.duration();
     float end = d;
     // A looping entry finishes the loop it is in.
-    if (e.loop) end = d > 0 ? d * std::max(1.f, std::ceil(e.time / d)) : 0.f;
+    // In double: a loop far shorter than the time played must not overflow to infinity.
+    if (e.loop) end = d > 0 ? float(d * std::max(1.0, std::ceil(double(e.time) / d))) : 0.f;
     t.holdAt = end;
     t.handoverAt = end + t.queue.front()->delay;
     t.handoverKnown = true;
@@ -128,9 +130,11 @@ bool AnimationState::fireEvents(int index, float from) {
     if (e->loop) {
         if (d <= 0) return true;
         float until = t.handoverKnown ? std::min(e->time, t.holdAt) : e->time;
-        int passed = static_cast<int>(std::floor(until / d)) -
-                     static_cast<int>(std::floor(std::max(from, 0.f) / d));
-        for (int k = 0; k < passed; ++k) {
+        // A loop far shorter than a frame would pass countless times in one step; its
+        // listeners hear a bounded number of them.
+        double passed = std::floor(double(until) / d) - std::floor(double(std::max(from, 0.f)) / d);
+        int loops = static_cast<int>(std::clamp(passed, 0.0, double(kMaxLoopEventsPerStep)));
+        for (int k = 0; k < loops; ++k) {
             ++e->loopsDone;
             if (!notify(index, e, TrackEvent::Loop)) return false;
         }

@@ -1,6 +1,7 @@
 #include "skeleton/SkeletonJson.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace gust {
@@ -19,6 +20,7 @@ float number(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where + " is not a number");
     double d = v.get<double>();
     if (!std::isfinite(d)) fail(where + " is not a finite number");
+    if (std::fabs(d) > std::numeric_limits<float>::max()) fail(where + " is out of range");
     return static_cast<float>(d);
 }
 

@@ -26,12 +26,19 @@ const char* eventKindName(EventKind kind) {
 
 namespace {
 
+// Bounds that keep a run finite and its events in memory: no coordinate or time is anywhere
+// near them in a real script.
+constexpr double kMaxNumber = 1e9;
+constexpr double kMaxScriptSeconds = 24 * 3600;  // the whole script
+constexpr double kMaxStrokeSeconds = 600;        // one drag or path, one event a frame
+
 bool readNumbers(std::istringstream& in, std::vector<double>& out) {
     std::string word;
     while (in >> word) {
         char* end = nullptr;
         double v = std::strtod(word.c_str(), &end);
         if (end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+        if (std::fabs(v) > kMaxNumber) return false;
         out.push_back(v);
     }
     return true;
@@ -120,7 +127,8 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
         }
 
         std::vector<double> v;
-        if (!readNumbers(in, v)) return fail("'" + cmd + "' takes numbers only");
+        if (!readNumbers(in, v))
+            return fail("'" + cmd + "' takes numbers only, none beyond a billion");
         auto want = [&](size_t lo, size_t hi) { return v.size() >= lo && v.size() <= hi; };
 
         if (cmd == "at") {
@@ -143,10 +151,12 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
             c.add(EventKind::Up, lineNo, float(v[0]), float(v[1]));
         } else if (cmd == "drag") {
             if (!want(5, 5) || v[4] < 0) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
+            if (v[4] > kMaxStrokeSeconds) return fail("a drag lasts at most 600 seconds");
             c.stroke({{float(v[0]), float(v[1])}, {float(v[2]), float(v[3])}}, v[4], lineNo);
         } else if (cmd == "path") {
             if (v.size() < 5 || v.size() % 2 == 0 || v[0] < 0)
                 return fail("path needs SECONDS and at least two X Y points");
+            if (v[0] > kMaxStrokeSeconds) return fail("a path lasts at most 600 seconds");
             std::vector<std::pair<float, float>> pts;
             for (size_t i = 1; i + 1 < v.size(); i += 2) pts.emplace_back(float(v[i]), float(v[i + 1]));
             c.stroke(pts, v[0], lineNo);
@@ -163,6 +173,8 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
         } else {
             return fail("unknown command '" + cmd + "'");
         }
+        if (double(c.cursor) * kStep > kMaxScriptSeconds)
+            return fail("the script runs past 24 hours");
     }
     c.script.endFrame = c.cursor;
     return std::move(c.script);

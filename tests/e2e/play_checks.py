@@ -9,11 +9,13 @@ class Run:
         self.work, self.rc = sys.argv[1], int(sys.argv[2])
         with open(os.path.join(self.work, "log.jsonl")) as f:
             self.events = [json.loads(line) for line in f]
-        self.failed = 0
+        self.passed = self.failed = 0
         self.check("exit code 0", self.rc == 0)
 
     def check(self, name, ok):
-        if not ok:
+        if ok:
+            self.passed += 1
+        else:
             self.failed += 1
             print("FAIL", name)
 
@@ -27,5 +29,5 @@ class Run:
         return set(os.listdir(os.path.join(self.work, "shots")))
 
     def finish(self):
-        print("ok" if not self.failed else f"{self.failed} failed")
+        print(f"{self.passed} passed, {self.failed} failed")
         sys.exit(1 if self.failed else 0)

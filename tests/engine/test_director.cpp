@@ -184,3 +184,30 @@ TEST_F(DirectorTest, StoppedLoopFreezesTimeAndNotificationsArrive) {
 
 }  // namespace
 }  // namespace gust::test
+
+namespace gust::test {
+namespace {
+
+TEST(NotificationCenterTest, ObserversMayPostAndLeaveWhileANotificationIsDelivered) {
+    auto* center = NotificationCenter::getInstance();
+    center->clear();
+    std::vector<std::string> got;
+    int a = 0, b = 0, c = 0;
+    center->addObserver(&a, "outer", [&](Ref*) {
+        got.push_back("a outer");
+        center->postNotification("inner");
+        center->removeAllObservers(&a);
+    });
+    center->addObserver(&b, "inner", [&](Ref*) {
+        got.push_back("b inner");
+        center->removeObserver(&c, "outer");
+    });
+    center->addObserver(&c, "outer", [&](Ref*) { got.push_back("c outer"); });
+    center->postNotification("outer");
+    center->postNotification("outer");
+    EXPECT_EQ(got, (std::vector<std::string>{"a outer", "b inner"}));
+    center->clear();
+}
+
+}  // namespace
+}  // namespace gust::test
