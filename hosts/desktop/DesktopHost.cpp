@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -192,6 +193,10 @@ private:
     void setUpEngine() {
         using namespace gust;
         FileUtils::shared().setSearchPaths({options_.assets});
+        if (std::error_code ec; !std::filesystem::is_directory(options_.assets, ec))
+            log("breezle: no asset pack at %s: pictures and sounds will be missing (make build "
+                "generates it; --assets DIR names another)",
+                options_.assets.c_str());
         FileUtils::shared().setWritablePath(options_.data);
         if (!FileUtils::createDirectories(options_.data))
             log("breezle: cannot create the data folder %s; nothing will be saved",
