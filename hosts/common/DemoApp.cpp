@@ -151,6 +151,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostApp> createHostApp(const AppSettings&) { return std::make_unique<DemoHostApp>(); }
+std::unique_ptr<HostApp> createDemoApp() { return std::make_unique<DemoHostApp>(); }
 
 }  // namespace host

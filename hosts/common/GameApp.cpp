@@ -40,6 +40,7 @@ private:
 }  // namespace
 
 std::unique_ptr<HostApp> createHostApp(const AppSettings& settings) {
+    if (settings.demo) return createDemoApp();
     return std::make_unique<GameApp>(settings);
 }
 

@@ -25,8 +25,12 @@ public:
 // What the hosts hand to the application at start.
 struct AppSettings {
     std::string analyticsUrl;  // empty: the build's default
+    bool demo = false;         // the engine's demonstration instead of the game
 };
 
 std::unique_ptr<HostApp> createHostApp(const AppSettings& settings);
+// The engine's own demonstration scene (sprites, labels, drawing, a render target, particles
+// and a skeleton), available in every build.
+std::unique_ptr<HostApp> createDemoApp();
 
 }  // namespace host

@@ -31,7 +31,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: breezle-headless --assets DIR --data DIR [--script FILE] [--log FILE]\n"
                  "       [--shots DIR] [--seed N] [--window WxH] [--until SECONDS] [--lang CODE]\n"
-                 "       [--analytics-url URL]\n");
+                 "       [--analytics-url URL] [--demo]\n");
 }
 
 // The event log: one JSON object a line, each stamped with the host's clock.
@@ -70,7 +70,7 @@ public:
         long last = options_.until >= 0 ? framesFor(options_.until) : script.endFrame + framesFor(1.0);
         auto wallStart = std::chrono::steady_clock::now();
 
-        app_ = host::createHostApp({options_.analyticsUrl});
+        app_ = host::createHostApp({options_.analyticsUrl, options_.demo});
         app_->launch();
         size_t next = 0;
         long frame = 0;
@@ -206,7 +206,8 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         auto common = host::parseCommonOption("breezle-headless", a, v, o);
         if (common != host::OptionResult::NotCommon) return common == host::OptionResult::Taken;
         char* end = nullptr;
-        if (a == "--script") o.script = v;
+        if (a == "--demo") o.demo = true;
+        else if (a == "--script") o.script = v;
         else if (a == "--log") o.log = v;
         else if (a == "--shots") o.shots = v;
         else if (a == "--until") {
@@ -222,7 +223,8 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         }
         return true;
     };
-    if (!host::walkOptions(argc, argv, "breezle-headless", {}, usage, take, exitCode)) return false;
+    if (!host::walkOptions(argc, argv, "breezle-headless", {"--demo"}, usage, take, exitCode))
+        return false;
     if (o.assets.empty() || o.data.empty()) {
         std::fprintf(stderr, "breezle-headless: --assets and --data are required\n");
         usage();

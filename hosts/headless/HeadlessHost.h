@@ -10,6 +10,7 @@ struct HostOptions : host::CommonOptions {
     std::string log;
     std::string shots;
     double until = -1;  // seconds; < 0: end of script + 1 s
+    bool demo = false;  // run the engine's demonstration scene instead of the game
 };
 
 // Parses argv; on a bad option prints why and returns false with the exit code to use.
