@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "LayerScene.h"
 #include "core/Layer.h"
 
 namespace gust {
@@ -87,11 +88,7 @@ void releaseThrottled(ThrottledEffect& effect, const ScreenStartup& setup);
 template <class Screen, class Base = gust::Layer>
 class GameScreen : public Base {
 public:
-    static gust::Scene* scene() {
-        gust::Scene* scene = gust::Scene::create();
-        if (Screen* layer = Screen::create()) scene->addChild(layer);
-        return scene;
-    }
+    static gust::Scene* scene() { return sceneWithOne<Screen>(); }
     static Screen* create() { return gust::createAutoreleased<Screen>(); }
 
     // View scaling (the variant follows the screen's name).

@@ -1,5 +1,6 @@
 #include "HintAnimation.h"
 
+#include "LayerScene.h"
 #include "ScreenLayout.h"
 #include "actions/Actions.h"
 #include "render/Sprite.h"
@@ -31,9 +32,7 @@ ActionInterval* blink(bool startVisible) {
 }  // namespace
 
 Scene* HintAnimation::scene() {
-    Scene* scene = Scene::create();
-    if (HintAnimation* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWithOne<HintAnimation>();
 }
 
 HintAnimation* HintAnimation::create() {

@@ -4,6 +4,7 @@
 
 #include "GameGlobals.h"
 #include "HelloWorld.h"
+#include "LayerScene.h"
 #include "ScreenLayout.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -38,9 +39,7 @@ LanguageSelection* LanguageSelection::create() {
 }
 
 Scene* LanguageSelection::scene() {
-    Scene* scene = Scene::create();
-    if (LanguageSelection* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWithOne<LanguageSelection>();
 }
 
 int LanguageSelection::languageOfFlag(int n) {

@@ -1,6 +1,7 @@
 #include "ParticleSetup.h"
 
 #include "GameGlobals.h"
+#include "LayerScene.h"
 #include "ScreenLayout.h"
 #include "audio/SoundEngine.h"
 #include "fx/ParticleSystem.h"
@@ -22,9 +23,7 @@ ParticleSetup* ParticleSetup::create() {
 }
 
 Scene* ParticleSetup::scene() {
-    Scene* scene = Scene::create();
-    if (ParticleSetup* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWithOne<ParticleSetup>();
 }
 
 bool ParticleSetup::init() {

@@ -2,6 +2,7 @@
 
 #include "GameGlobals.h"
 #include "HelloWorld.h"
+#include "LayerScene.h"
 #include "demoClass.h"
 #include "core/Director.h"
 #include "platform/Log.h"
@@ -17,9 +18,7 @@ std::function<gust::Scene*()>& SplashScreen::mainMenuSceneFactory() {
 }
 
 gust::Scene* SplashScreen::scene() {
-    gust::Scene* scene = gust::Scene::create();
-    if (SplashScreen* layer = SplashScreen::create()) scene->addChild(layer);
-    return scene;
+    return sceneWithOne<SplashScreen>();
 }
 
 SplashScreen* SplashScreen::create() {
