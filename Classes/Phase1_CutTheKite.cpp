@@ -290,6 +290,14 @@ bool Phase1_CutTheKite::isIdle(Node* node) {
     return node->getNumberOfRunningActions() == 0;
 }
 
+int Phase1_CutTheKite::choiceUnderTouch(const ChoicePanel& panel) const {
+    for (int k = 1; k <= kChoices; ++k) {
+        Sprite* button = panel.button[k - 1];
+        if (contains(button, touchPoint) && isIdle(button)) return k;
+    }
+    return 0;
+}
+
 void Phase1_CutTheKite::ccTouchesBegan(const TouchSet& touches) {
     touchPoint = touchInLayer(touches);
     switch (panelState) {
@@ -315,13 +323,7 @@ void Phase1_CutTheKite::touchBeganPaperPanel() {
         close->runAction(press());
         scheduleOnce([this](float) { PaperLayerClose(); }, 0.3f, "PaperLayerClose");
     }
-    for (int k = 1; k <= kChoices; ++k) {
-        Sprite* button = paperPanel.button[k - 1];
-        if (contains(button, touchPoint) && isIdle(button)) {
-            choosePaper(k);
-            break;
-        }
-    }
+    if (int k = choiceUnderTouch(paperPanel)) choosePaper(k);
 }
 
 void Phase1_CutTheKite::choosePaper(int k) {
@@ -346,13 +348,7 @@ void Phase1_CutTheKite::touchBeganShapePanel() {
         close->runAction(
             Sequence::create(press(), CallFunc::create(this, &Phase1_CutTheKite::ShapeLayerClose)));
     }
-    for (int k = 1; k <= kChoices; ++k) {
-        Sprite* button = shapePanel.button[k - 1];
-        if (contains(button, touchPoint) && isIdle(button)) {
-            chooseShape(k);
-            break;
-        }
-    }
+    if (int k = choiceUnderTouch(shapePanel)) chooseShape(k);
 }
 
 void Phase1_CutTheKite::chooseShape(int k) {

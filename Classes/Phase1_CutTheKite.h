@@ -113,6 +113,8 @@ private:
     void touchBeganPaperPanel();
     void touchBeganShapePanel();
     void touchBeganNoPanel();
+    // The idle choice button of `panel` under the finger (1 to kChoices), or 0.
+    int choiceUnderTouch(const ChoicePanel& panel) const;
     void choosePaper(int k);
     void chooseShape(int k);
     void openPanel(int state, ChoicePanel& panel, gust::Sprite* button);
