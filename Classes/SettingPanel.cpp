@@ -139,9 +139,9 @@ void SettingPanel::gearPressed() {
     const Vec2 gear = gear_->getPosition();
     if (open_) {
         open_ = false;
+        resetScales();
         for (MenuItemImage* b : subButtons()) {
             b->stopAllActions();
-            resetScales();
             b->setEnabled(false);
             b->runAction(MoveTo::create(kFoldSeconds, Vec2(gear.x, kGearAt.y)));
         }
@@ -152,10 +152,10 @@ void SettingPanel::gearPressed() {
     DisabledPanel();
     unschedule(&SettingPanel::EnabledPanel);
     scheduleOnce(&SettingPanel::EnabledPanel, kFoldSeconds);
+    resetScales();
     int i = 1;
     for (MenuItemImage* b : subButtons()) {
         b->stopAllActions();
-        resetScales();
         const Size size = b->getContentSize();
         const Vec2 to = foldsDown_ ? Vec2(gear.x, gear.y - i * size.height)
                                    : Vec2(gear.x + i * size.width, gear.y);
