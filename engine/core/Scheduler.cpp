@@ -58,6 +58,9 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
                                 [](const UpdateEntry& a, const UpdateEntry& b) {
                                     return a.priority < b.priority;
                                 });
+    // An entry slipped in ahead of the running update would move that one along and make it
+    // run twice; the newcomer waits for the next frame instead.
+    if (updating_ && static_cast<size_t>(pos - updates_.begin()) <= updateCursor_) ++updateCursor_;
     updates_.insert(pos, e);
 }
 
@@ -141,8 +144,8 @@ void Scheduler::runFrameHooks(float dt) {
 
 void Scheduler::update(float dt) {
     updating_ = true;
-    for (size_t i = 0; i < updates_.size(); ++i) {
-        UpdateEntry e = updates_[i];
+    for (updateCursor_ = 0; updateCursor_ < updates_.size(); ++updateCursor_) {
+        UpdateEntry e = updates_[updateCursor_];
         if (!e.removed && !e.paused) e.target->update(dt);
     }
     for (size_t i = 0; i < timerOrder_.size(); ++i) {
