@@ -104,21 +104,18 @@ void ActionManager::update(float dt) {
         TargetActions* ta = find(order_[i]);
         if (!ta || ta->paused) continue;
         // Actions started by a callback during this step begin stepping next frame.
+        // `ta` stays valid: map entries keep their place when others are added, and none is
+        // erased before purge(). Its list may grow, so entries are read by index.
         size_t count = ta->actions.size();
-        for (size_t k = 0; k < count; ++k) {
-            // Re-find each time: a callback may add targets and move the map's storage.
-            ta = find(order_[i]);
-            if (!ta || ta->paused) break;
-            Entry e = ta->actions[k];
-            if (e.removed) continue;
-            e.action->retain();  // a callback inside step may remove it
-            e.action->step(dt);
-            ta = find(order_[i]);
-            if (ta && k < ta->actions.size() && !ta->actions[k].removed && e.action->isDone()) {
+        for (size_t k = 0; k < count && !ta->paused; ++k) {
+            // A removed action keeps its reference until purge(), so it outlives its step.
+            Action* action = ta->actions[k].action;
+            if (ta->actions[k].removed) continue;
+            action->step(dt);
+            if (!ta->actions[k].removed && action->isDone()) {
                 ta->actions[k].removed = true;
-                e.action->stop();
+                action->stop();
             }
-            e.action->release();
         }
     }
     updating_ = false;
