@@ -132,8 +132,9 @@ void Scheduler::fireTimers(Node* target, TargetTimers& tt, float dt) {
         ++t.timesFired;
         bool last = t.repeat != kRepeatForever && t.timesFired > t.repeat;
         if (last) t.removed = true;
-        auto callback = t.callback;  // the callback may unschedule or reschedule itself
-        callback(firedDt);
+        // Safe to call in place: while the scheduler updates, timers are only marked removed,
+        // and a list keeps its elements where they are when others are added.
+        t.callback(firedDt);
     }
     (void)target;
 }
