@@ -38,7 +38,7 @@ void Scheduler::unschedule(Node* target, const ScheduleKey& key) {
     auto it = timers_.find(target);
     if (it == timers_.end()) return;
     for (Timer& t : it->second.timers)
-        if (t.key == key) t.removed = true;
+        if (t.key == key) t.removed = needsPurge_ = true;
     if (!updating_) purge();
 }
 
@@ -66,7 +66,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target) u.removed = needsPurge_ = true;
     if (!updating_) purge();
 }
 
@@ -74,7 +74,7 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     unscheduleUpdate(target);
     auto it = timers_.find(target);
     if (it != timers_.end())
-        for (Timer& t : it->second.timers) t.removed = true;
+        for (Timer& t : it->second.timers) t.removed = needsPurge_ = true;
     if (!updating_) purge();
 }
 
@@ -131,7 +131,7 @@ void Scheduler::fireTimers(Node* target, TargetTimers& tt, float dt) {
         t.useDelay = false;
         ++t.timesFired;
         bool last = t.repeat != kRepeatForever && t.timesFired > t.repeat;
-        if (last) t.removed = true;
+        if (last) t.removed = needsPurge_ = true;
         // Safe to call in place: while the scheduler updates, timers are only marked removed,
         // and a list keeps its elements where they are when others are added.
         t.callback(firedDt);
@@ -159,6 +159,8 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::purge() {
+    if (!needsPurge_) return;
+    needsPurge_ = false;
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     for (auto& [target, tt] : timers_) tt.timers.remove_if([](const Timer& t) { return t.removed; });
     std::erase_if(timerOrder_, [&](Node* n) {
