@@ -42,7 +42,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!ta) return;
     for (auto& e : ta->actions) {
         if (e.removed) continue;
-        e.removed = true;
+        e.removed = needsPurge_ = true;
         e.action->stop();
     }
     if (!updating_) purge();
@@ -54,7 +54,7 @@ void ActionManager::removeAction(Action* action) {
     if (!ta) return;
     for (auto& e : ta->actions) {
         if (e.action == action && !e.removed) {
-            e.removed = true;
+            e.removed = needsPurge_ = true;
             action->stop();
             break;
         }
@@ -67,7 +67,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!ta) return;
     for (auto& e : ta->actions) {
         if (!e.removed && e.action->getTag() == tag) {
-            e.removed = true;
+            e.removed = needsPurge_ = true;
             e.action->stop();
             break;
         }
@@ -113,7 +113,7 @@ void ActionManager::update(float dt) {
             if (ta->actions[k].removed) continue;
             action->step(dt);
             if (!ta->actions[k].removed && action->isDone()) {
-                ta->actions[k].removed = true;
+                ta->actions[k].removed = needsPurge_ = true;
                 action->stop();
             }
         }
@@ -123,6 +123,8 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purge() {
+    if (!needsPurge_) return;
+    needsPurge_ = false;
     // Unlink everything first and release afterwards: a release may destroy a node or an
     // action whose destructor comes back here.
     std::vector<Action*> drop;
