@@ -1,5 +1,5 @@
-// Per-frame cost of the scene graph: 10,000 nodes, each with a running action, stepped and
-// visited once a frame.
+// Per-frame cost of the scene graph: 10,000 nodes, each with a running action (or a timer),
+// stepped and visited once a frame.
 #include <benchmark/benchmark.h>
 
 #include "actions/Actions.h"
@@ -61,6 +61,29 @@ void BM_UpdateOnly10kNodes(benchmark::State& state) {
     Director::getInstance()->reset();
 }
 BENCHMARK(BM_UpdateOnly10kNodes)->Unit(benchmark::kMillisecond);
+
+
+// A timer on every node, as screens run their per-frame game logic through schedule().
+struct TimedNode : Node {
+    float total = 0;
+    void tick(float dt) { total += dt; }
+};
+
+void BM_Timers10kNodes(benchmark::State& state) {
+    Log::setStderr(false);
+    Director::getInstance()->reset();
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < 10000; ++i) {
+        auto* n = createAutoreleased<TimedNode>();
+        n->schedule(&TimedNode::tick);
+        scene->addChild(n);
+    }
+    for (auto _ : state) Director::getInstance()->mainLoop();
+    state.counters["nodes"] = 10000;
+    Director::getInstance()->reset();
+}
+BENCHMARK(BM_Timers10kNodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,7 +42,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!ta) return;
     for (auto& e : ta->actions) {
         if (e.removed) continue;
-        e.removed = true;
+        e.removed = needsPurge_ = true;
         e.action->stop();
     }
     if (!updating_) purge();
@@ -54,7 +54,7 @@ void ActionManager::removeAction(Action* action) {
     if (!ta) return;
     for (auto& e : ta->actions) {
         if (e.action == action && !e.removed) {
-            e.removed = true;
+            e.removed = needsPurge_ = true;
             action->stop();
             break;
         }
@@ -67,7 +67,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!ta) return;
     for (auto& e : ta->actions) {
         if (!e.removed && e.action->getTag() == tag) {
-            e.removed = true;
+            e.removed = needsPurge_ = true;
             e.action->stop();
             break;
         }
@@ -104,21 +104,18 @@ void ActionManager::update(float dt) {
         TargetActions* ta = find(order_[i]);
         if (!ta || ta->paused) continue;
         // Actions started by a callback during this step begin stepping next frame.
+        // `ta` stays valid: map entries keep their place when others are added, and none is
+        // erased before purge(). Its list may grow, so entries are read by index.
         size_t count = ta->actions.size();
-        for (size_t k = 0; k < count; ++k) {
-            // Re-find each time: a callback may add targets and move the map's storage.
-            ta = find(order_[i]);
-            if (!ta || ta->paused) break;
-            Entry e = ta->actions[k];
-            if (e.removed) continue;
-            e.action->retain();  // a callback inside step may remove it
-            e.action->step(dt);
-            ta = find(order_[i]);
-            if (ta && k < ta->actions.size() && !ta->actions[k].removed && e.action->isDone()) {
-                ta->actions[k].removed = true;
-                e.action->stop();
+        for (size_t k = 0; k < count && !ta->paused; ++k) {
+            // A removed action keeps its reference until purge(), so it outlives its step.
+            Action* action = ta->actions[k].action;
+            if (ta->actions[k].removed) continue;
+            action->step(dt);
+            if (!ta->actions[k].removed && action->isDone()) {
+                ta->actions[k].removed = needsPurge_ = true;
+                action->stop();
             }
-            e.action->release();
         }
     }
     updating_ = false;
@@ -126,6 +123,8 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purge() {
+    if (!needsPurge_) return;
+    needsPurge_ = false;
     // Unlink everything first and release afterwards: a release may destroy a node or an
     // action whose destructor comes back here.
     std::vector<Action*> drop;

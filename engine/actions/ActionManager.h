@@ -38,6 +38,7 @@ private:
     std::unordered_map<const Node*, TargetActions> targets_;
     std::vector<Node*> order_;  // targets in the order they first ran an action
     bool updating_ = false;
+    bool needsPurge_ = false;  // an action was marked removed since the last purge
 };
 
 }  // namespace gust

@@ -38,7 +38,7 @@ void Scheduler::unschedule(Node* target, const ScheduleKey& key) {
     auto it = timers_.find(target);
     if (it == timers_.end()) return;
     for (Timer& t : it->second.timers)
-        if (t.key == key) t.removed = true;
+        if (t.key == key) t.removed = needsPurge_ = true;
     if (!updating_) purge();
 }
 
@@ -58,12 +58,15 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
                                 [](const UpdateEntry& a, const UpdateEntry& b) {
                                     return a.priority < b.priority;
                                 });
+    // An entry slipped in ahead of the running update would move that one along and make it
+    // run twice; the newcomer waits for the next frame instead.
+    if (updating_ && static_cast<size_t>(pos - updates_.begin()) <= updateCursor_) ++updateCursor_;
     updates_.insert(pos, e);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target) u.removed = needsPurge_ = true;
     if (!updating_) purge();
 }
 
@@ -71,7 +74,7 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     unscheduleUpdate(target);
     auto it = timers_.find(target);
     if (it != timers_.end())
-        for (Timer& t : it->second.timers) t.removed = true;
+        for (Timer& t : it->second.timers) t.removed = needsPurge_ = true;
     if (!updating_) purge();
 }
 
@@ -128,9 +131,10 @@ void Scheduler::fireTimers(Node* target, TargetTimers& tt, float dt) {
         t.useDelay = false;
         ++t.timesFired;
         bool last = t.repeat != kRepeatForever && t.timesFired > t.repeat;
-        if (last) t.removed = true;
-        auto callback = t.callback;  // the callback may unschedule or reschedule itself
-        callback(firedDt);
+        if (last) t.removed = needsPurge_ = true;
+        // Safe to call in place: while the scheduler updates, timers are only marked removed,
+        // and a list keeps its elements where they are when others are added.
+        t.callback(firedDt);
     }
     (void)target;
 }
@@ -141,8 +145,8 @@ void Scheduler::runFrameHooks(float dt) {
 
 void Scheduler::update(float dt) {
     updating_ = true;
-    for (size_t i = 0; i < updates_.size(); ++i) {
-        UpdateEntry e = updates_[i];
+    for (updateCursor_ = 0; updateCursor_ < updates_.size(); ++updateCursor_) {
+        UpdateEntry e = updates_[updateCursor_];
         if (!e.removed && !e.paused) e.target->update(dt);
     }
     for (size_t i = 0; i < timerOrder_.size(); ++i) {
@@ -155,6 +159,8 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::purge() {
+    if (!needsPurge_) return;
+    needsPurge_ = false;
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     for (auto& [target, tt] : timers_) tt.timers.remove_if([](const Timer& t) { return t.removed; });
     std::erase_if(timerOrder_, [&](Node* n) {

@@ -62,7 +62,9 @@ private:
     std::vector<Node*> timerOrder_;  // targets in the order they first scheduled, for determinism
     std::vector<UpdateEntry> updates_;
     std::vector<std::pair<const void*, std::function<void(float)>>> hooks_;
+    size_t updateCursor_ = 0;  // the per-frame update being run
     bool updating_ = false;
+    bool needsPurge_ = false;  // something was marked removed since the last purge
 };
 
 }  // namespace gust

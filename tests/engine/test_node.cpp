@@ -139,5 +139,41 @@ TEST_F(NodeTest, EnterAndExitReachTheSubtree) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter b", "enter a", "exit a", "exit b"}));
 }
 
+
+// A node that takes a sibling out of the tree as it leaves (a popup closing its backdrop).
+struct SiblingRemover : Node {
+    Node* sibling = nullptr;
+    void onExit() override {
+        Node::onExit();
+        if (sibling) sibling->removeFromParent();
+    }
+};
+
+TEST_F(NodeTest, ExitCallbacksThatRemoveSiblingsLeaveTheOthersAttached) {
+    Node* parent = addNode();
+    Node* first = Node::create();
+    auto* remover = createAutoreleased<SiblingRemover>();
+    Node* last = Node::create();
+    parent->addChild(first);
+    parent->addChild(remover);
+    parent->addChild(last);
+    remover->sibling = first;
+    remover->removeFromParent();
+    ASSERT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(parent->getChildren()[0], last);
+    EXPECT_EQ(last->getParent(), parent);
+    EXPECT_EQ(first->getParent(), nullptr);
+
+    // Removing everything at once copes with the same shrinking list.
+    auto* again = createAutoreleased<SiblingRemover>();
+    Node* other = Node::create();
+    parent->addChild(other);
+    parent->addChild(again);
+    again->sibling = last;
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(other->getParent(), nullptr);
+}
+
 }  // namespace
 }  // namespace gust::test

@@ -87,5 +87,32 @@ TEST_F(SchedulerTest, MemberCallbacksAndPerFrameUpdate) {
     EXPECT_EQ(t->timer, 4);
 }
 
+
+// Starts another node's per-frame update from inside its own, ahead of itself in the order.
+struct Starter : Node {
+    Node* other = nullptr;
+    int ticks = 0;
+    void update(float) override {
+        ++ticks;
+        if (other) other->scheduleUpdate(-1);
+        other = nullptr;
+    }
+};
+
+TEST_F(SchedulerTest, UpdatesScheduledDuringUpdatesRunEachNodeOncePerFrame) {
+    auto* early = createAutoreleased<Ticker>();
+    auto* starter = createAutoreleased<Starter>();
+    scene->addChild(early);
+    scene->addChild(starter);
+    starter->other = early;
+    starter->scheduleUpdate();
+    frames(1);
+    EXPECT_EQ(starter->ticks, 1);
+    EXPECT_EQ(early->ticks, 0);  // it came in ahead of the running update: next frame
+    frames(1);
+    EXPECT_EQ(starter->ticks, 2);
+    EXPECT_EQ(early->ticks, 1);
+}
+
 }  // namespace
 }  // namespace gust::test
