@@ -25,6 +25,10 @@ void CCSoundAction::stop() {
     SoundEngine::shared().stopEffect(soundId_);
 }
 
-CCSoundAction* CCSoundAction::clone() const { return create(fileName_, duration_); }
+CCSoundAction* CCSoundAction::clone() const {
+    return create(fileName_, duration_);
+}
 
-CCSoundAction* CCSoundAction::reverse() const { return clone(); }
+CCSoundAction* CCSoundAction::reverse() const {
+    return clone();
+}

@@ -18,4 +18,6 @@ void CCZorderChange::startWithTarget(Node* target) {
     if (target) target->setLocalZOrder(static_cast<int>(zOrder_));
 }
 
-CCZorderChange* CCZorderChange::clone() const { return create(zOrder_); }
+CCZorderChange* CCZorderChange::clone() const {
+    return create(zOrder_);
+}

@@ -47,7 +47,8 @@ void BM_UpdateAndVisit10kNodes(benchmark::State& state) {
     Scene* scene = buildScene(10000);
     for (auto _ : state) {
         Director::getInstance()->mainLoop();
-        benchmark::DoNotOptimize(visitTransforms(scene, Director::getInstance()->designToFrameTransform()));
+        benchmark::DoNotOptimize(
+            visitTransforms(scene, Director::getInstance()->designToFrameTransform()));
     }
     state.counters["nodes"] = 10000;
     Director::getInstance()->reset();
@@ -61,7 +62,6 @@ void BM_UpdateOnly10kNodes(benchmark::State& state) {
     Director::getInstance()->reset();
 }
 BENCHMARK(BM_UpdateOnly10kNodes)->Unit(benchmark::kMillisecond);
-
 
 // A timer on every node, as screens run their per-frame game logic through schedule().
 struct TimedNode : Node {

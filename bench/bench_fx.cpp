@@ -38,13 +38,20 @@ std::shared_ptr<const SkeletonData> figure() {
         bool limbStart = (i - 1) % 4 == 0;
         int parent = limbStart ? 0 : i - 1;
         float turn = limbStart ? -90.f + 45.f * float((i - 1) / 4) : 10;
-        d->bones.push_back({"b" + std::to_string(i), parent, {limbStart ? 0.f : 30.f, 0}, turn,
-                            {1, 1}, 30});
+        d->bones.push_back(
+            {"b" + std::to_string(i), parent, {limbStart ? 0.f : 30.f, 0}, turn, {1, 1}, 30});
     }
     AnimationData walk{"walk", 1, {}};
     for (int i = 0; i < kBones; ++i) {
-        d->slots.push_back({"s" + std::to_string(i), i, "bench:limb", {15, 0}, 0, {1, 1},
-                            {0.5f, 0.5f}, Size{30, 12}, {1, 1, 1, 1}});
+        d->slots.push_back({"s" + std::to_string(i),
+                            i,
+                            "bench:limb",
+                            {15, 0},
+                            0,
+                            {1, 1},
+                            {0.5f, 0.5f},
+                            Size{30, 12},
+                            {1, 1, 1, 1}});
         Channel turn{ChannelProperty::Turn, i, Interp::Linear, {}};
         turn.keys = {key(0, 0), key(0.5f, 15), key(1, 0)};
         Channel move{ChannelProperty::Move, i, Interp::Linear, {}};

@@ -18,7 +18,6 @@ namespace {
 
 constexpr jint kKeyCodeBack = 4;
 
-
 // The picture the surface shows, redrawn every frame.
 gust::Image& framebuffer() {
     static gust::Image image;

@@ -54,7 +54,9 @@ Sequence::~Sequence() {
     for (auto* a : actions_) a->release();
 }
 
-Sequence* Sequence::clone() const { return createWithArray(cloneAll(actions_)); }
+Sequence* Sequence::clone() const {
+    return createWithArray(cloneAll(actions_));
+}
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> rev;
@@ -78,14 +80,18 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-bool Sequence::isDone() const { return current_ >= actions_.size(); }
+bool Sequence::isDone() const {
+    return current_ >= actions_.size();
+}
 
 void Sequence::step(float dt) {
     elapsed_ += dt;
     advanceTo(elapsed_ + kTimeEpsilon >= total_ ? total_ : elapsed_);
 }
 
-void Sequence::update(float t) { advanceTo(std::max(0.0, static_cast<double>(t)) * total_); }
+void Sequence::update(float t) {
+    advanceTo(std::max(0.0, static_cast<double>(t)) * total_);
+}
 
 void Sequence::advanceTo(double time) {
     Node* target = target_;
@@ -123,7 +129,9 @@ Spawn::~Spawn() {
     for (auto* a : actions_) a->release();
 }
 
-Spawn* Spawn::clone() const { return createWithArray(cloneAll(actions_)); }
+Spawn* Spawn::clone() const {
+    return createWithArray(cloneAll(actions_));
+}
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> rev;
@@ -153,7 +161,9 @@ void Spawn::step(float dt) {
     advanceTo(elapsed_ + kTimeEpsilon >= duration_ ? duration_ + 1.0 : elapsed_);
 }
 
-void Spawn::update(float t) { advanceTo(std::max(0.0, static_cast<double>(t)) * duration_); }
+void Spawn::update(float t) {
+    advanceTo(std::max(0.0, static_cast<double>(t)) * duration_);
+}
 
 void Spawn::advanceTo(double time) {
     for (size_t i = 0; i < actions_.size(); ++i) {
@@ -180,7 +190,9 @@ Repeat::~Repeat() {
     if (inner_) inner_->release();
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = inner_->reverse();

@@ -9,7 +9,9 @@ namespace ease {
 constexpr float kOvershoot = 1.70158f;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float backIn(float t) { return t * t * ((kOvershoot + 1) * t - kOvershoot); }
+float backIn(float t) {
+    return t * t * ((kOvershoot + 1) * t - kOvershoot);
+}
 float backOut(float t) {
     t -= 1;
     return t * t * ((kOvershoot + 1) * t + kOvershoot) + 1;
@@ -32,11 +34,21 @@ float bounceOut(float t) {
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
-float sineIn(float t) { return 1 - std::cos(t * kPi / 2); }
-float sineOut(float t) { return std::sin(t * kPi / 2); }
-float sineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1); }
-float rateIn(float t, float rate) { return std::pow(t, rate); }
-float rateOut(float t, float rate) { return std::pow(t, 1 / rate); }
+float sineIn(float t) {
+    return 1 - std::cos(t * kPi / 2);
+}
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
+float sineInOut(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
+float rateIn(float t, float rate) {
+    return std::pow(t, rate);
+}
+float rateOut(float t, float rate) {
+    return std::pow(t, 1 / rate);
+}
 float rateInOut(float t, float rate) {
     t *= 2;
     if (t < 1) return 0.5f * std::pow(t, rate);
@@ -65,7 +77,9 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(ease(t));
+}
 
 namespace {
 template <class E>
@@ -78,14 +92,20 @@ E* makeEase(ActionInterval* inner) {
 }
 }  // namespace
 
-#define GUST_EASE_IMPL(Name, Reverse, fn)                                              \
-    Name* Name::create(ActionInterval* inner) { return makeEase<Name>(inner); }        \
-    Name* Name::clone() const { return create(inner_->clone()); }                      \
-    ActionInterval* Name::reverse() const {                                            \
-        ActionInterval* r = inner_->reverse();                                         \
-        return r ? Reverse::create(r) : nullptr;                                       \
-    }                                                                                  \
-    float Name::ease(float t) const { return fn(t); }
+#define GUST_EASE_IMPL(Name, Reverse, fn)        \
+    Name* Name::create(ActionInterval* inner) {  \
+        return makeEase<Name>(inner);            \
+    }                                            \
+    Name* Name::clone() const {                  \
+        return create(inner_->clone());          \
+    }                                            \
+    ActionInterval* Name::reverse() const {      \
+        ActionInterval* r = inner_->reverse();   \
+        return r ? Reverse::create(r) : nullptr; \
+    }                                            \
+    float Name::ease(float t) const {            \
+        return fn(t);                            \
+    }
 GUST_EASE_IMPL(EaseBackIn, EaseBackOut, ease::backIn)
 GUST_EASE_IMPL(EaseBackOut, EaseBackIn, ease::backOut)
 GUST_EASE_IMPL(EaseBounceOut, EaseBounceOut, ease::bounceOut)
@@ -99,25 +119,33 @@ EaseElasticOut* EaseElasticOut::create(ActionInterval* inner, float period) {
     if (e) e->period_ = period;
     return e;
 }
-EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
+EaseElasticOut* EaseElasticOut::clone() const {
+    return create(inner_->clone(), period_);
+}
 ActionInterval* EaseElasticOut::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? create(r, period_) : nullptr;
 }
-float EaseElasticOut::ease(float t) const { return ease::elasticOut(t, period_); }
+float EaseElasticOut::ease(float t) const {
+    return ease::elasticOut(t, period_);
+}
 
-#define GUST_EASE_RATE_IMPL(Name, Reverse, fn)                                         \
-    Name* Name::create(ActionInterval* inner, float rate) {                            \
-        Name* e = makeEase<Name>(inner);                                               \
-        if (e) e->rate_ = rate;                                                        \
-        return e;                                                                      \
-    }                                                                                  \
-    Name* Name::clone() const { return create(inner_->clone(), rate_); }               \
-    ActionInterval* Name::reverse() const {                                            \
-        ActionInterval* r = inner_->reverse();                                         \
-        return r ? Reverse::create(r, rate_) : nullptr;                                \
-    }                                                                                  \
-    float Name::ease(float t) const { return fn(t, rate_); }
+#define GUST_EASE_RATE_IMPL(Name, Reverse, fn)              \
+    Name* Name::create(ActionInterval* inner, float rate) { \
+        Name* e = makeEase<Name>(inner);                    \
+        if (e) e->rate_ = rate;                             \
+        return e;                                           \
+    }                                                       \
+    Name* Name::clone() const {                             \
+        return create(inner_->clone(), rate_);              \
+    }                                                       \
+    ActionInterval* Name::reverse() const {                 \
+        ActionInterval* r = inner_->reverse();              \
+        return r ? Reverse::create(r, rate_) : nullptr;     \
+    }                                                       \
+    float Name::ease(float t) const {                       \
+        return fn(t, rate_);                                \
+    }
 GUST_EASE_RATE_IMPL(EaseIn, EaseOut, ease::rateIn)
 GUST_EASE_RATE_IMPL(EaseOut, EaseIn, ease::rateOut)
 GUST_EASE_RATE_IMPL(EaseInOut, EaseInOut, ease::rateInOut)

@@ -31,15 +31,15 @@ protected:
     ActionInterval* inner_ = nullptr;
 };
 
-#define GUST_EASE(Name)                                                  \
-    class Name : public ActionEase {                                     \
-    public:                                                              \
-        static Name* create(ActionInterval* inner);                      \
-        Name* clone() const override;                                    \
-        ActionInterval* reverse() const override;                        \
-                                                                         \
-    protected:                                                           \
-        float ease(float t) const override;                              \
+#define GUST_EASE(Name)                             \
+    class Name : public ActionEase {                \
+    public:                                         \
+        static Name* create(ActionInterval* inner); \
+        Name* clone() const override;               \
+        ActionInterval* reverse() const override;   \
+                                                    \
+    protected:                                      \
+        float ease(float t) const override;         \
     };
 GUST_EASE(EaseBackIn)
 GUST_EASE(EaseBackOut)
@@ -69,15 +69,15 @@ protected:
     float rate_ = 2;
 };
 
-#define GUST_EASE_RATE(Name)                                             \
-    class Name : public EaseRateAction {                                 \
-    public:                                                              \
-        static Name* create(ActionInterval* inner, float rate);          \
-        Name* clone() const override;                                    \
-        ActionInterval* reverse() const override;                        \
-                                                                         \
-    protected:                                                           \
-        float ease(float t) const override;                              \
+#define GUST_EASE_RATE(Name)                                    \
+    class Name : public EaseRateAction {                        \
+    public:                                                     \
+        static Name* create(ActionInterval* inner, float rate); \
+        Name* clone() const override;                           \
+        ActionInterval* reverse() const override;               \
+                                                                \
+    protected:                                                  \
+        float ease(float t) const override;                     \
     };
 GUST_EASE_RATE(EaseIn)
 GUST_EASE_RATE(EaseOut)

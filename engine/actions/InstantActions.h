@@ -36,7 +36,10 @@ public:
 class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& position);
-    bool init(const Vec2& position) { position_ = position; return true; }
+    bool init(const Vec2& position) {
+        position_ = position;
+        return true;
+    }
     Place* clone() const override { return create(position_); }
     void update(float t) override;
 
@@ -61,7 +64,10 @@ public:
     static CallFunc* create(T* self, void (T::*fn)()) {
         return create([self, fn] { (self->*fn)(); });
     }
-    bool init(std::function<void()> fn) { fn_ = std::move(fn); return true; }
+    bool init(std::function<void()> fn) {
+        fn_ = std::move(fn);
+        return true;
+    }
     CallFunc* clone() const override { return create(fn_); }
     CallFunc* reverse() const override { return create(fn_); }
     void update(float t) override;
@@ -77,7 +83,10 @@ public:
     static CallFuncN* create(T* self, void (T::*fn)(Node*)) {
         return create([self, fn](Node* n) { (self->*fn)(n); });
     }
-    bool init(std::function<void(Node*)> fn) { fn_ = std::move(fn); return true; }
+    bool init(std::function<void(Node*)> fn) {
+        fn_ = std::move(fn);
+        return true;
+    }
     CallFuncN* clone() const override { return create(fn_); }
     CallFuncN* reverse() const override { return create(fn_); }
     void update(float t) override;

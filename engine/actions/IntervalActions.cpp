@@ -22,13 +22,19 @@ float shortestTurn(float from, float to) {
 }  // namespace
 
 // --- move --------------------------------------------------------------------------------
-MoveBy* MoveBy::create(float d, const Vec2& delta) { return createAutoreleased<MoveBy>(d, delta); }
+MoveBy* MoveBy::create(float d, const Vec2& delta) {
+    return createAutoreleased<MoveBy>(d, delta);
+}
 bool MoveBy::init(float d, const Vec2& delta) {
     delta_ = delta;
     return initWithDuration(d);
 }
-MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
-MoveBy* MoveBy::reverse() const { return create(duration_, -delta_); }
+MoveBy* MoveBy::clone() const {
+    return create(duration_, delta_);
+}
+MoveBy* MoveBy::reverse() const {
+    return create(duration_, -delta_);
+}
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
@@ -37,25 +43,33 @@ void MoveBy::update(float t) {
     if (target_) target_->setPosition(start_ + delta_ * t);
 }
 
-MoveTo* MoveTo::create(float d, const Vec2& p) { return createAutoreleased<MoveTo>(d, p); }
+MoveTo* MoveTo::create(float d, const Vec2& p) {
+    return createAutoreleased<MoveTo>(d, p);
+}
 bool MoveTo::init(float d, const Vec2& p) {
     end_ = p;
     return initWithDuration(d);
 }
-MoveTo* MoveTo::clone() const { return create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return create(duration_, end_);
+}
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     delta_ = end_ - start_;
 }
 
 // --- scale -------------------------------------------------------------------------------
-ScaleTo* ScaleTo::create(float d, float sx, float sy) { return createAutoreleased<ScaleTo>(d, sx, sy); }
+ScaleTo* ScaleTo::create(float d, float sx, float sy) {
+    return createAutoreleased<ScaleTo>(d, sx, sy);
+}
 bool ScaleTo::init(float d, float sx, float sy) {
     endX_ = sx;
     endY_ = sy;
     return initWithDuration(d);
 }
-ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return create(duration_, endX_, endY_);
+}
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
@@ -75,7 +89,9 @@ ScaleBy* ScaleBy::create(float d, float sx, float sy) {
     a->autorelease();
     return a;
 }
-ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const {
+    return create(duration_, endX_, endY_);
+}
 ScaleBy* ScaleBy::reverse() const {
     return create(duration_, endX_ != 0 ? 1 / endX_ : 0, endY_ != 0 ? 1 / endY_ : 0);
 }
@@ -86,13 +102,17 @@ void ScaleBy::startWithTarget(Node* target) {
 }
 
 // --- rotate ------------------------------------------------------------------------------
-RotateTo* RotateTo::create(float d, float x, float y) { return createAutoreleased<RotateTo>(d, x, y); }
+RotateTo* RotateTo::create(float d, float x, float y) {
+    return createAutoreleased<RotateTo>(d, x, y);
+}
 bool RotateTo::init(float d, float x, float y) {
     endX_ = x;
     endY_ = y;
     return initWithDuration(d);
 }
-RotateTo* RotateTo::clone() const { return create(duration_, endX_, endY_); }
+RotateTo* RotateTo::clone() const {
+    return create(duration_, endX_, endY_);
+}
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = std::fmod(target->getRotationX(), 360.f);
@@ -106,14 +126,20 @@ void RotateTo::update(float t) {
     target_->setRotationY(startY_ + diffY_ * t);
 }
 
-RotateBy* RotateBy::create(float d, float x, float y) { return createAutoreleased<RotateBy>(d, x, y); }
+RotateBy* RotateBy::create(float d, float x, float y) {
+    return createAutoreleased<RotateBy>(d, x, y);
+}
 bool RotateBy::init(float d, float x, float y) {
     deltaX_ = x;
     deltaY_ = y;
     return initWithDuration(d);
 }
-RotateBy* RotateBy::clone() const { return create(duration_, deltaX_, deltaY_); }
-RotateBy* RotateBy::reverse() const { return create(duration_, -deltaX_, -deltaY_); }
+RotateBy* RotateBy::clone() const {
+    return create(duration_, deltaX_, deltaY_);
+}
+RotateBy* RotateBy::reverse() const {
+    return create(duration_, -deltaX_, -deltaY_);
+}
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getRotationX();
@@ -126,12 +152,16 @@ void RotateBy::update(float t) {
 }
 
 // --- fade --------------------------------------------------------------------------------
-FadeTo* FadeTo::create(float d, uint8_t o) { return createAutoreleased<FadeTo>(d, o); }
+FadeTo* FadeTo::create(float d, uint8_t o) {
+    return createAutoreleased<FadeTo>(d, o);
+}
 bool FadeTo::init(float d, uint8_t o) {
     to_ = o;
     return initWithDuration(d);
 }
-FadeTo* FadeTo::clone() const { return create(duration_, to_); }
+FadeTo* FadeTo::clone() const {
+    return create(duration_, to_);
+}
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getOpacity();
@@ -146,8 +176,12 @@ FadeIn* FadeIn::create(float d) {
     a->autorelease();
     return a;
 }
-FadeIn* FadeIn::clone() const { return create(duration_); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return create(duration_);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 void FadeIn::startWithTarget(Node* target) {
     FadeTo::startWithTarget(target);
     from_ = 0;
@@ -159,8 +193,12 @@ FadeOut* FadeOut::create(float d) {
     a->autorelease();
     return a;
 }
-FadeOut* FadeOut::clone() const { return create(duration_); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return create(duration_);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 void FadeOut::startWithTarget(Node* target) {
     FadeTo::startWithTarget(target);
     from_ = 255;
@@ -174,7 +212,9 @@ bool TintTo::init(float d, uint8_t r, uint8_t g, uint8_t b) {
     to_ = {r, g, b};
     return initWithDuration(d);
 }
-TintTo* TintTo::clone() const { return create(duration_, to_.r, to_.g, to_.b); }
+TintTo* TintTo::clone() const {
+    return create(duration_, to_.r, to_.g, to_.b);
+}
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getColor();
@@ -182,19 +222,25 @@ void TintTo::startWithTarget(Node* target) {
 void TintTo::update(float t) {
     if (!target_) return;
     t = std::clamp(t, 0.f, 1.f);
-    target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t),
-                       lerpByte(from_.b, to_.b, t)});
+    target_->setColor(
+        {lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
 }
 
-TintBy* TintBy::create(float d, int r, int g, int b) { return createAutoreleased<TintBy>(d, r, g, b); }
+TintBy* TintBy::create(float d, int r, int g, int b) {
+    return createAutoreleased<TintBy>(d, r, g, b);
+}
 bool TintBy::init(float d, int r, int g, int b) {
     dr_ = r;
     dg_ = g;
     db_ = b;
     return initWithDuration(d);
 }
-TintBy* TintBy::clone() const { return create(duration_, dr_, dg_, db_); }
-TintBy* TintBy::reverse() const { return create(duration_, -dr_, -dg_, -db_); }
+TintBy* TintBy::clone() const {
+    return create(duration_, dr_, dg_, db_);
+}
+TintBy* TintBy::reverse() const {
+    return create(duration_, -dr_, -dg_, -db_);
+}
 void TintBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getColor();
@@ -202,7 +248,8 @@ void TintBy::startWithTarget(Node* target) {
 void TintBy::update(float t) {
     if (!target_) return;
     auto ch = [t](uint8_t from, int d) {
-        return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(from + d * t)), 0, 255));
+        return static_cast<uint8_t>(
+            std::clamp(static_cast<int>(std::lround(from + d * t)), 0, 255));
     };
     target_->setColor({ch(from_.r, dr_), ch(from_.g, dg_), ch(from_.b, db_)});
 }
@@ -217,8 +264,12 @@ bool JumpBy::init(float d, const Vec2& delta, float h, int jumps) {
     jumps_ = std::max(1, jumps);
     return initWithDuration(d);
 }
-JumpBy* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_); }
-JumpBy* JumpBy::reverse() const { return create(duration_, -delta_, height_, jumps_); }
+JumpBy* JumpBy::clone() const {
+    return create(duration_, delta_, height_, jumps_);
+}
+JumpBy* JumpBy::reverse() const {
+    return create(duration_, -delta_, height_, jumps_);
+}
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
@@ -239,7 +290,9 @@ JumpTo* JumpTo::create(float d, const Vec2& p, float h, int jumps) {
     a->autorelease();
     return a;
 }
-JumpTo* JumpTo::clone() const { return create(duration_, end_, height_, jumps_); }
+JumpTo* JumpTo::clone() const {
+    return create(duration_, end_, height_, jumps_);
+}
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;
@@ -253,12 +306,16 @@ float bezierAt(float a, float b, float c, float d, float t) {
 }
 }  // namespace
 
-BezierBy* BezierBy::create(float d, const BezierConfig& c) { return createAutoreleased<BezierBy>(d, c); }
+BezierBy* BezierBy::create(float d, const BezierConfig& c) {
+    return createAutoreleased<BezierBy>(d, c);
+}
 bool BezierBy::init(float d, const BezierConfig& c) {
     config_ = c;
     return initWithDuration(d);
 }
-BezierBy* BezierBy::clone() const { return create(duration_, config_); }
+BezierBy* BezierBy::clone() const {
+    return create(duration_, config_);
+}
 BezierBy* BezierBy::reverse() const {
     BezierConfig r;
     r.controlPoint_1 = config_.controlPoint_2 - config_.endPosition;
@@ -285,7 +342,9 @@ BezierTo* BezierTo::create(float d, const BezierConfig& c) {
     a->autorelease();
     return a;
 }
-BezierTo* BezierTo::clone() const { return create(duration_, absolute_); }
+BezierTo* BezierTo::clone() const {
+    return create(duration_, absolute_);
+}
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
     config_.controlPoint_1 = absolute_.controlPoint_1 - start_;
@@ -300,7 +359,11 @@ DelayTime* DelayTime::create(float d) {
     a->autorelease();
     return a;
 }
-DelayTime* DelayTime::clone() const { return create(duration_); }
-DelayTime* DelayTime::reverse() const { return create(duration_); }
+DelayTime* DelayTime::clone() const {
+    return create(duration_);
+}
+DelayTime* DelayTime::reverse() const {
+    return create(duration_);
+}
 
 }  // namespace gust

@@ -10,13 +10,21 @@ std::string& languageCode() {
 }
 }  // namespace
 
-Application::Application() { instance = this; }
+Application::Application() {
+    instance = this;
+}
 Application::~Application() {
     if (instance == this) instance = nullptr;
 }
-Application* Application::getInstance() { return instance; }
+Application* Application::getInstance() {
+    return instance;
+}
 
-void Application::setDeviceLanguageCode(const std::string& code) { languageCode() = code; }
-const std::string& Application::getDeviceLanguageCode() { return languageCode(); }
+void Application::setDeviceLanguageCode(const std::string& code) {
+    languageCode() = code;
+}
+const std::string& Application::getDeviceLanguageCode() {
+    return languageCode();
+}
 
 }  // namespace gust

@@ -140,8 +140,8 @@ std::string Director::classNameOf(const Node* node) {
     if (!node) return "";
     const char* mangled = typeid(*node).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string s = status == 0 && name ? name.get() : mangled;
     if (auto pos = s.rfind("::"); pos != std::string::npos) s = s.substr(pos + 2);
     return s;

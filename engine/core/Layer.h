@@ -28,7 +28,6 @@ public:
     void onExit() override;
 
 protected:
-
 private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;

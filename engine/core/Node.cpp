@@ -13,13 +13,19 @@ namespace gust {
 
 namespace {
 unsigned long long nextArrival = 0;
-Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
-ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
+Scheduler& scheduler() {
+    return *Director::getInstance()->getScheduler();
+}
+ActionManager& actions() {
+    return *Director::getInstance()->getActionManager();
+}
 }  // namespace
 
 Node::Node() = default;
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::~Node() {
     Director* d = Director::getInstance();
@@ -101,8 +107,12 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+    return getWorldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+    return getNodeToWorldTransform().apply(local);
+}
 Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
     return convertToNodeSpace(world) - getAnchorPointInPoints();
 }
@@ -114,7 +124,8 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    return getNodeToParentTransform().applyToRect(
+        Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
 // --- appearance --------------------------------------------------------------------------
@@ -132,7 +143,8 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
-    Color3B parentColor = parent_ && parent_->cascadeColor_ ? parent_->displayedColor_ : Color3B::WHITE;
+    Color3B parentColor =
+        parent_ && parent_->cascadeColor_ ? parent_->displayedColor_ : Color3B::WHITE;
     updateDisplayedColor(parentColor);
 }
 
@@ -151,12 +163,17 @@ void Node::setCascadeOpacityEnabled(bool on) {
 
 void Node::setCascadeColorEnabled(bool on) {
     cascadeColor_ = on;
-    for (Node* child : children_) child->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
+    for (Node* child : children_)
+        child->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
 }
 
 // --- children ----------------------------------------------------------------------------
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0);
+}
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child == this || child->parent_) return;
@@ -200,7 +217,9 @@ void Node::reorderChild(Node* child, int zOrder) {
 
 void Node::sortAllChildren() {}
 
-const std::vector<Node*>& Node::getChildren() const { return children_; }
+const std::vector<Node*>& Node::getChildren() const {
+    return children_;
+}
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* c : children_)
@@ -287,23 +306,43 @@ Action* Node::runAction(Action* action) {
     actions().addAction(action, this, !running_);
     return action;
 }
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actions().removeAction(action); }
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    actions().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    actions().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actions().removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actions().getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return actions().getNumberOfRunningActionsInTarget(this);
+}
 
 // --- timers ------------------------------------------------------------------------------
-void Node::scheduleUpdate(int priority) { scheduler().scheduleUpdate(this, priority, !running_); }
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate(int priority) {
+    scheduler().scheduleUpdate(this, priority, !running_);
+}
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> callback, const ScheduleKey& key, float interval,
                     unsigned repeat, float delay) {
     scheduler().schedule(this, key, std::move(callback), interval, repeat, delay, !running_);
 }
-void Node::unschedule(const ScheduleKey& key) { scheduler().unschedule(this, key); }
-bool Node::isScheduled(const ScheduleKey& key) const { return scheduler().isScheduled(this, key); }
-void Node::unscheduleAllSelectors() { scheduler().unscheduleAllForTarget(this); }
+void Node::unschedule(const ScheduleKey& key) {
+    scheduler().unschedule(this, key);
+}
+bool Node::isScheduled(const ScheduleKey& key) const {
+    return scheduler().isScheduled(this, key);
+}
+void Node::unscheduleAllSelectors() {
+    scheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     scheduler().pauseTarget(this);

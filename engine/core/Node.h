@@ -61,8 +61,14 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
 
-    virtual void setScale(float s) { setScaleX(s); setScaleY(s); }
-    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    virtual void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
+    void setScale(float sx, float sy) {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
     float getScale() const { return scaleX_; }
@@ -71,7 +77,10 @@ public:
 
     // Degrees, clockwise. Separate x and y rotations skew the node: the x rotation turns the
     // node's y axis, the y rotation its x axis.
-    virtual void setRotation(float deg) { setRotationX(deg); setRotationY(deg); }
+    virtual void setRotation(float deg) {
+        setRotationX(deg);
+        setRotationY(deg);
+    }
     virtual void setRotationX(float deg);
     virtual void setRotationY(float deg);
     float getRotation() const { return rotationX_; }
@@ -79,7 +88,9 @@ public:
     float getRotationY() const { return rotationY_; }
 
     const AffineTransform& getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    AffineTransform getParentToNodeTransform() const {
+        return getNodeToParentTransform().inverse();
+    }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(const Vec2& world) const;

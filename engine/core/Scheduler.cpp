@@ -54,10 +54,9 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
         if (u.target == target && !u.removed) return;
     UpdateEntry e{target, priority, paused, false};
     // Lower priority first; equal priorities keep the order of scheduling.
-    auto pos = std::upper_bound(updates_.begin(), updates_.end(), e,
-                                [](const UpdateEntry& a, const UpdateEntry& b) {
-                                    return a.priority < b.priority;
-                                });
+    auto pos = std::upper_bound(
+        updates_.begin(), updates_.end(), e,
+        [](const UpdateEntry& a, const UpdateEntry& b) { return a.priority < b.priority; });
     // An entry slipped in ahead of the running update would move that one along and make it
     // run twice; the newcomer waits for the next frame instead.
     if (updating_ && static_cast<size_t>(pos - updates_.begin()) <= updateCursor_) ++updateCursor_;
@@ -162,7 +161,8 @@ void Scheduler::purge() {
     if (!needsPurge_) return;
     needsPurge_ = false;
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
-    for (auto& [target, tt] : timers_) tt.timers.remove_if([](const Timer& t) { return t.removed; });
+    for (auto& [target, tt] : timers_)
+        tt.timers.remove_if([](const Timer& t) { return t.removed; });
     std::erase_if(timerOrder_, [&](Node* n) {
         auto it = timers_.find(n);
         if (it == timers_.end()) return true;

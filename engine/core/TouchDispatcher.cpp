@@ -8,7 +8,9 @@
 
 namespace gust {
 
-TouchDispatcher::~TouchDispatcher() { cancelAll(); }
+TouchDispatcher::~TouchDispatcher() {
+    cancelAll();
+}
 
 namespace {
 // Front to back: children in front of their parent (z >= 0) come first, last drawn first,
@@ -90,9 +92,12 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
         }
         auto* claimer = dynamic_cast<TouchClaimer*>(a.claimer);
         RefPtr<Node> hold(a.claimer);
-        if (phase == TouchPhase::Moved) claimer->claimedTouchMoved(&a.touch);
-        else if (phase == TouchPhase::Ended) claimer->claimedTouchEnded(&a.touch);
-        else claimer->claimedTouchCancelled(&a.touch);
+        if (phase == TouchPhase::Moved)
+            claimer->claimedTouchMoved(&a.touch);
+        else if (phase == TouchPhase::Ended)
+            claimer->claimedTouchEnded(&a.touch);
+        else
+            claimer->claimedTouchCancelled(&a.touch);
     }
     if (!unclaimed.empty()) deliverToLayers(phase, unclaimed);
     for (int id : finished) {
@@ -112,10 +117,18 @@ void TouchDispatcher::deliverToLayers(TouchPhase phase, const TouchSet& set) {
         if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
         if (Director::getInstance()->isInTransition()) break;
         switch (phase) {
-            case TouchPhase::Began: layer->ccTouchesBegan(set); break;
-            case TouchPhase::Moved: layer->ccTouchesMoved(set); break;
-            case TouchPhase::Ended: layer->ccTouchesEnded(set); break;
-            case TouchPhase::Cancelled: layer->ccTouchesCancelled(set); break;
+            case TouchPhase::Began:
+                layer->ccTouchesBegan(set);
+                break;
+            case TouchPhase::Moved:
+                layer->ccTouchesMoved(set);
+                break;
+            case TouchPhase::Ended:
+                layer->ccTouchesEnded(set);
+                break;
+            case TouchPhase::Cancelled:
+                layer->ccTouchesCancelled(set);
+                break;
         }
     }
 }

@@ -77,7 +77,8 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTran
     Scene* shown = t < 0.5f ? out_ : in_;
     if (shown) shown->visit(renderer, parentTransform);
     float alpha = t < 0.5f ? t * 2 : (1 - t) * 2;
-    drawFullScreenOverlay(renderer, color_, static_cast<uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255 + 0.5f));
+    drawFullScreenOverlay(renderer, color_,
+                          static_cast<uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255 + 0.5f));
 }
 
 }  // namespace gust

@@ -7,7 +7,8 @@ namespace gust {
 
 class TransitionFade : public Scene {
 public:
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::BLACK);
+    static TransitionFade* create(float duration, Scene* scene,
+                                  const Color3B& color = Color3B::BLACK);
     bool init(float duration, Scene* scene, const Color3B& color);
     ~TransitionFade() override;
 

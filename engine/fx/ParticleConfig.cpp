@@ -76,9 +76,12 @@ public:
         std::string s;
         text(key, s);
         if (!ok() || s.empty()) return;
-        if (s == name0) out = value0;
-        else if (s == name1) out = value1;
-        else fail(key, "has an unknown value");
+        if (s == name0)
+            out = value0;
+        else if (s == name1)
+            out = value1;
+        else
+            fail(key, "has an unknown value");
     }
 
     void fail(const char* key, const char* what) {

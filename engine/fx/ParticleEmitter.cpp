@@ -101,10 +101,9 @@ bool ParticleEmitter::emitOne(Vec2 origin) {
     p.size = sizeStart;
     p.sizePerSecond = (sizeEnd - sizeStart) * perSecond;
     p.color = colorStart;
-    p.colorPerSecond = {(colorEnd.r - colorStart.r) * perSecond,
-                        (colorEnd.g - colorStart.g) * perSecond,
-                        (colorEnd.b - colorStart.b) * perSecond,
-                        (colorEnd.a - colorStart.a) * perSecond};
+    p.colorPerSecond = {
+        (colorEnd.r - colorStart.r) * perSecond, (colorEnd.g - colorStart.g) * perSecond,
+        (colorEnd.b - colorStart.b) * perSecond, (colorEnd.a - colorStart.a) * perSecond};
     p.spin = spinStart;
     p.spinPerSecond = (spinEnd - spinStart) * perSecond;
     particles_.push_back(p);

@@ -31,7 +31,9 @@ Texture* softDot() {
     return cache.addImage(std::move(image), kDotKey);
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
 
 }  // namespace
 
@@ -61,7 +63,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     emitter_.setConfig(config);
     positionType_ = config.positionType;
     blend_ = config.blend == ParticleBlend::Additive ? BlendFunc::ADDITIVE
-                                                      : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+                                                     : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     if (config.capacity > 0) {
         setTexture(config.texture.empty() ? softDot()
                                           : TextureCache::getInstance().addImage(config.texture));
@@ -81,7 +83,9 @@ void ParticleSystem::resetSystem() {
     if (isRunning() && !emitter_.isSpent()) scheduleUpdate();
 }
 
-void ParticleSystem::stopSystem() { emitter_.stop(); }
+void ParticleSystem::stopSystem() {
+    emitter_.stop();
+}
 
 void ParticleSystem::onEnter() {
     Node::onEnter();

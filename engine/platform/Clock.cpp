@@ -23,7 +23,8 @@ void Clock::useVirtual(bool on, int64_t startSeconds) {
 }
 
 void Clock::advance(double seconds) {
-    if (virtual_ && seconds > 0) virtualMicros_ += static_cast<int64_t>(std::llround(seconds * 1e6));
+    if (virtual_ && seconds > 0)
+        virtualMicros_ += static_cast<int64_t>(std::llround(seconds * 1e6));
 }
 
 }  // namespace gust

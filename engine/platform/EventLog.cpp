@@ -17,8 +17,12 @@ int EventLog::addSink(Sink sink) {
     sinks()[h] = std::move(sink);
     return h;
 }
-void EventLog::removeSink(int handle) { sinks().erase(handle); }
-bool EventLog::hasSinks() { return !sinks().empty(); }
+void EventLog::removeSink(int handle) {
+    sinks().erase(handle);
+}
+bool EventLog::hasSinks() {
+    return !sinks().empty();
+}
 
 void EventLog::emit(std::string_view ev, const Json& fields) {
     if (sinks().empty()) return;

@@ -20,8 +20,12 @@ FileUtils& FileUtils::shared() {
     return f;
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    searchPaths_ = std::move(paths);
+}
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+}
 
 bool FileUtils::isRegularFile(const std::string& path) {
     struct stat st {};
@@ -29,7 +33,8 @@ bool FileUtils::isRegularFile(const std::string& path) {
 }
 
 static bool climbsOut(const std::string& name) {
-    for (const auto& part : fs::path(name)) if (part == "..") return true;
+    for (const auto& part : fs::path(name))
+        if (part == "..") return true;
     return false;
 }
 

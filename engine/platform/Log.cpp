@@ -45,7 +45,11 @@ int Log::addSink(LogSink sink) {
     state().sinks[h] = std::move(sink);
     return h;
 }
-void Log::removeSink(int handle) { state().sinks.erase(handle); }
-void Log::setStderr(bool on) { state().toStderr = on; }
+void Log::removeSink(int handle) {
+    state().sinks.erase(handle);
+}
+void Log::setStderr(bool on) {
+    state().toStderr = on;
+}
 
 }  // namespace gust

@@ -34,7 +34,8 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform) {
     Color4B fill{c.r, c.g, c.b, getDisplayedOpacity()};
     if (fill.a == 0) return;
     const Size& s = getContentSize();
-    renderer.drawSolidRect(Rect(0, 0, s.width, s.height), transform, fill, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    renderer.drawSolidRect(Rect(0, 0, s.width, s.height), transform, fill,
+                           BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 }  // namespace gust

@@ -9,15 +9,18 @@ namespace gust {
 namespace {
 constexpr int kMaxTracks = 32;
 constexpr int kMaxLoopEventsPerStep = 1000;
-int clampTrack(int index) { return std::clamp(index, 0, kMaxTracks - 1); }
+int clampTrack(int index) {
+    return std::clamp(index, 0, kMaxTracks - 1);
+}
 }  // namespace
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
 const AnimationData* AnimationState::lookUp(const std::string& name, const char* what) const {
     const AnimationData* a = data_->findAnimation(name);
-    if (!a) log("skeleton: %s: no animation named \"%s\"; the track is left as it was", what,
-                name.c_str());
+    if (!a)
+        log("skeleton: %s: no animation named \"%s\"; the track is left as it was", what,
+            name.c_str());
     return a;
 }
 

@@ -15,8 +15,8 @@ enum class TrackEvent { Start, Loop, Complete, End };
 struct TrackEntry {
     const AnimationData* animation = nullptr;
     bool loop = false;
-    float delay = 0;     // seconds after the entry before has ended (or after queueing)
-    float time = 0;      // seconds into the animation; negative while the delay runs
+    float delay = 0;  // seconds after the entry before has ended (or after queueing)
+    float time = 0;   // seconds into the animation; negative while the delay runs
     int loopsDone = 0;
     bool started = false;
     bool completed = false;

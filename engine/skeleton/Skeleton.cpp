@@ -9,7 +9,9 @@ float Bone::worldRotation() const {
     return -radiansToDegrees(std::atan2(world.b, world.a));
 }
 
-float Bone::worldScaleX() const { return std::sqrt(world.a * world.a + world.b * world.b); }
+float Bone::worldScaleX() const {
+    return std::sqrt(world.a * world.a + world.b * world.b);
+}
 
 float Bone::worldScaleY() const {
     float det = world.a * world.d - world.b * world.c;
@@ -65,7 +67,8 @@ void Skeleton::setSlotsToSetupPose() {
 }
 
 void Skeleton::updateWorldTransforms() {
-    for (Bone& b : bones_) b.world = b.parent ? b.parent->world * b.localTransform() : b.localTransform();
+    for (Bone& b : bones_)
+        b.world = b.parent ? b.parent->world * b.localTransform() : b.localTransform();
 }
 
 void applyAnimation(const AnimationData& animation, Skeleton& skeleton, float time, bool loop) {

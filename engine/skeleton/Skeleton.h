@@ -51,7 +51,10 @@ public:
 
     void setBonesToSetupPose();
     void setSlotsToSetupPose();
-    void setToSetupPose() { setBonesToSetupPose(); setSlotsToSetupPose(); }
+    void setToSetupPose() {
+        setBonesToSetupPose();
+        setSlotsToSetupPose();
+    }
     // Parents come before children in the list, so one pass in order is enough.
     void updateWorldTransforms();
 

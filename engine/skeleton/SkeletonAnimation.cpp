@@ -30,7 +30,9 @@ std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, float 
     return std::make_shared<const SkeletonData>();
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
 
 }  // namespace
 
@@ -92,8 +94,12 @@ TrackEntry* SkeletonAnimation::addAnimation(int track, const std::string& name, 
     return state_.addAnimation(track, name, loop, delay);
 }
 
-void SkeletonAnimation::clearTrack(int track) { state_.clearTrack(track); }
-void SkeletonAnimation::clearTracks() { state_.clearTracks(); }
+void SkeletonAnimation::clearTrack(int track) {
+    state_.clearTrack(track);
+}
+void SkeletonAnimation::clearTracks() {
+    state_.clearTracks();
+}
 
 void SkeletonAnimation::setToSetupPose() {
     setBonesToSetupPose();
@@ -106,7 +112,9 @@ void SkeletonAnimation::setBonesToSetupPose() {
     updateFollowers();
 }
 
-void SkeletonAnimation::setSlotsToSetupPose() { skeleton_.setSlotsToSetupPose(); }
+void SkeletonAnimation::setSlotsToSetupPose() {
+    skeleton_.setSlotsToSetupPose();
+}
 
 void SkeletonAnimation::setTimeScale(float scale) {
     timeScale_ = std::isfinite(scale) ? std::max(0.f, scale) : 1.f;

@@ -14,7 +14,9 @@ struct Fault {
     std::string what;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw Fault{what}; }
+[[noreturn]] void fail(const std::string& what) {
+    throw Fault{what};
+}
 
 float number(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where + " is not a number");
@@ -75,21 +77,21 @@ void forEachNamed(const json& root, const char* key, const char* kind, Exists ex
 void readBones(const json& root, float scale, SkeletonData& out) {
     if (arrayOrEmpty(root, "bones").empty()) fail("the skeleton has no bones");
     auto exists = [&](const std::string& n) { return out.findBone(n) >= 0; };
-    forEachNamed(root, "bones", "bone", exists, [&](const json& b, std::string n,
-                                                    const std::string& where) {
-        BoneData d;
-        d.name = std::move(n);
-        if (auto p = b.find("parent"); p != b.end() && !p->is_null()) {
-            if (!p->is_string()) fail(where + " has a parent that is not a name");
-            d.parent = out.findBone(p->get<std::string>());
-            if (d.parent < 0) fail(where + " has an unknown or later parent");
-        }
-        d.at = pairOr(b, "at", {}, where) * scale;
-        d.turn = numberOr(b, "turn", 0, where);
-        d.scale = pairOr(b, "scale", {1, 1}, where);
-        d.length = numberOr(b, "length", 0, where) * scale;
-        out.bones.push_back(std::move(d));
-    });
+    forEachNamed(root, "bones", "bone", exists,
+                 [&](const json& b, std::string n, const std::string& where) {
+                     BoneData d;
+                     d.name = std::move(n);
+                     if (auto p = b.find("parent"); p != b.end() && !p->is_null()) {
+                         if (!p->is_string()) fail(where + " has a parent that is not a name");
+                         d.parent = out.findBone(p->get<std::string>());
+                         if (d.parent < 0) fail(where + " has an unknown or later parent");
+                     }
+                     d.at = pairOr(b, "at", {}, where) * scale;
+                     d.turn = numberOr(b, "turn", 0, where);
+                     d.scale = pairOr(b, "scale", {1, 1}, where);
+                     d.length = numberOr(b, "length", 0, where) * scale;
+                     out.bones.push_back(std::move(d));
+                 });
 }
 
 std::string pictureName(const json& v, const std::string& where) {
@@ -115,23 +117,25 @@ int boneByName(const SkeletonData& data, const json& obj, const std::string& whe
 
 void readSlots(const json& root, float scale, SkeletonData& out) {
     auto exists = [&](const std::string& n) { return out.findSlot(n) >= 0; };
-    forEachNamed(root, "slots", "slot", exists, [&](const json& s, std::string n,
-                                                    const std::string& where) {
-        SlotData d;
-        d.name = std::move(n);
-        d.bone = boneByName(out, s, where);
-        if (auto p = s.find("picture"); p != s.end()) d.picture = pictureName(*p, where);
-        d.at = pairOr(s, "at", {}, where) * scale;
-        d.turn = numberOr(s, "turn", 0, where);
-        d.scale = pairOr(s, "scale", {1, 1}, where);
-        d.pivot = pairOr(s, "pivot", {0.5f, 0.5f}, where);
-        if (s.contains("size")) {
-            Vec2 size = pairOr(s, "size", {}, where) * scale;
-            d.size = Size{size.x, size.y};
-        }
-        if (auto c = s.find("color"); c != s.end()) d.color = colorFrom(*c, 0, where + ".color");
-        out.slots.push_back(std::move(d));
-    });
+    forEachNamed(root, "slots", "slot", exists,
+                 [&](const json& s, std::string n, const std::string& where) {
+                     SlotData d;
+                     d.name = std::move(n);
+                     d.bone = boneByName(out, s, where);
+                     if (auto p = s.find("picture"); p != s.end())
+                         d.picture = pictureName(*p, where);
+                     d.at = pairOr(s, "at", {}, where) * scale;
+                     d.turn = numberOr(s, "turn", 0, where);
+                     d.scale = pairOr(s, "scale", {1, 1}, where);
+                     d.pivot = pairOr(s, "pivot", {0.5f, 0.5f}, where);
+                     if (s.contains("size")) {
+                         Vec2 size = pairOr(s, "size", {}, where) * scale;
+                         d.size = Size{size.x, size.y};
+                     }
+                     if (auto c = s.find("color"); c != s.end())
+                         d.color = colorFrom(*c, 0, where + ".color");
+                     out.slots.push_back(std::move(d));
+                 });
 }
 
 struct PropertyInfo {
@@ -140,8 +144,8 @@ struct PropertyInfo {
     size_t values;
 };
 constexpr PropertyInfo kProperties[] = {
-    {"turn", ChannelProperty::Turn, 1},       {"move", ChannelProperty::Move, 2},
-    {"scale", ChannelProperty::Scale, 2},     {"picture", ChannelProperty::Picture, 1},
+    {"turn", ChannelProperty::Turn, 1},   {"move", ChannelProperty::Move, 2},
+    {"scale", ChannelProperty::Scale, 2}, {"picture", ChannelProperty::Picture, 1},
     {"color", ChannelProperty::Color, 4},
 };
 
@@ -185,8 +189,10 @@ Channel readChannel(const json& c, const SkeletonData& data, float scale,
         ch.target = boneByName(data, c, where);
     }
     if (auto i = c.find("interp"); i != c.end()) {
-        if (*i == "step") ch.interp = Interp::Step;
-        else if (*i != "linear") fail(where + " has an unknown interp");
+        if (*i == "step")
+            ch.interp = Interp::Step;
+        else if (*i != "linear")
+            fail(where + " has an unknown interp");
     }
     if (ch.property == ChannelProperty::Picture) ch.interp = Interp::Step;
     auto keys = c.find("keys");
@@ -202,21 +208,21 @@ Channel readChannel(const json& c, const SkeletonData& data, float scale,
 
 void readAnimations(const json& root, float scale, SkeletonData& out) {
     auto exists = [&](const std::string& n) { return out.findAnimation(n) != nullptr; };
-    forEachNamed(root, "animations", "animation", exists, [&](const json& a, std::string n,
-                                                              const std::string& where) {
-        AnimationData d;
-        d.name = std::move(n);
-        const json& channels = arrayOrEmpty(a, "channels");
-        float lastKey = 0;
-        for (size_t c = 0; c < channels.size(); ++c) {
-            d.channels.push_back(
-                readChannel(channels[c], out, scale, where + " channel " + std::to_string(c)));
-            lastKey = std::max(lastKey, d.channels.back().keys.back().time);
-        }
-        d.duration = numberOr(a, "duration", lastKey, where);
-        if (d.duration < 0) fail(where + " has a negative duration");
-        out.animations.push_back(std::move(d));
-    });
+    forEachNamed(root, "animations", "animation", exists,
+                 [&](const json& a, std::string n, const std::string& where) {
+                     AnimationData d;
+                     d.name = std::move(n);
+                     const json& channels = arrayOrEmpty(a, "channels");
+                     float lastKey = 0;
+                     for (size_t c = 0; c < channels.size(); ++c) {
+                         d.channels.push_back(readChannel(channels[c], out, scale,
+                                                          where + " channel " + std::to_string(c)));
+                         lastKey = std::max(lastKey, d.channels.back().keys.back().time);
+                     }
+                     d.duration = numberOr(a, "duration", lastKey, where);
+                     if (d.duration < 0) fail(where + " has a negative duration");
+                     out.animations.push_back(std::move(d));
+                 });
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ public:
     void ccTouchesEnded(const gust::TouchSet& t) override { report("ended", t); }
     void keyBackClicked() override {
         gust::log("demo: back key");
-        gust::Director::getInstance()->replaceScene(gust::TransitionFade::create(0.5f, DemoLayer::scene()));
+        gust::Director::getInstance()->replaceScene(
+            gust::TransitionFade::create(0.5f, DemoLayer::scene()));
     }
 
 private:
@@ -113,7 +114,8 @@ private:
     }
 
     static void report(const char* what, const gust::TouchSet& touches) {
-        for (auto* t : touches) gust::log("demo: touch %d %s at %.1f %.1f", t->id, what, t->location.x, t->location.y);
+        for (auto* t : touches)
+            gust::log("demo: touch %d %s at %.1f %.1f", t->id, what, t->location.x, t->location.y);
     }
 };
 
@@ -126,8 +128,12 @@ public:
         d->runWithScene(DemoLayer::scene());
         return true;
     }
-    void applicationDidEnterBackground() override { gust::Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { gust::Director::getInstance()->startAnimation(); }
+    void applicationDidEnterBackground() override {
+        gust::Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        gust::Director::getInstance()->startAnimation();
+    }
 };
 
 class DemoHostApp : public HostApp {
@@ -151,6 +157,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostApp> createDemoApp() { return std::make_unique<DemoHostApp>(); }
+std::unique_ptr<HostApp> createDemoApp() {
+    return std::make_unique<DemoHostApp>();
+}
 
 }  // namespace host

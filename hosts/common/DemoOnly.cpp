@@ -3,6 +3,8 @@
 
 namespace host {
 
-std::unique_ptr<HostApp> createHostApp(const AppSettings&) { return createDemoApp(); }
+std::unique_ptr<HostApp> createHostApp(const AppSettings&) {
+    return createDemoApp();
+}
 
 }  // namespace host

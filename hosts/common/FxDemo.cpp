@@ -70,7 +70,8 @@ void addPicture(const char* key, int w, int h, Color4B colour, bool round) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
-            bool inside = round ? dx * dx + dy * dy <= 1 : std::abs(dx) < 0.95f && std::abs(dy) < 0.9f;
+            bool inside =
+                round ? dx * dx + dy * dy <= 1 : std::abs(dx) < 0.95f && std::abs(dy) < 0.9f;
             if (inside) image.setPixel(x, y, colour);
         }
     }
@@ -82,8 +83,9 @@ void addKite() {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             if (std::abs(x - 31.5f) / 32 + std::abs(y - 31.5f) / 32 <= 1)
-                image.setPixel(x, y, (x < 32) == (y < 32) ? Color4B{255, 210, 40, 255}
-                                                     : Color4B{40, 120, 230, 255});
+                image.setPixel(
+                    x, y,
+                    (x < 32) == (y < 32) ? Color4B{255, 210, 40, 255} : Color4B{40, 120, 230, 255});
     TextureCache::getInstance().addImage(std::move(image), "fxdemo:kite");
 }
 

@@ -63,11 +63,13 @@ public:
 
     int run(const Script& script) {
         if (!options_.log.empty() && !log_.ok()) {
-            std::fprintf(stderr, "breezle-headless: cannot write the event log %s\n", options_.log.c_str());
+            std::fprintf(stderr, "breezle-headless: cannot write the event log %s\n",
+                         options_.log.c_str());
             return 2;
         }
         setUpEngine();
-        long last = options_.until >= 0 ? framesFor(options_.until) : script.endFrame + framesFor(1.0);
+        long last =
+            options_.until >= 0 ? framesFor(options_.until) : script.endFrame + framesFor(1.0);
         auto wallStart = std::chrono::steady_clock::now();
 
         app_ = host::createHostApp({options_.analyticsUrl, options_.demo});
@@ -78,8 +80,10 @@ public:
         for (; frame <= last && !quit; ++frame) {
             now_ = frame * kStep;
             while (next < script.events.size() && script.events[next].frame <= frame) {
-                if (script.events[next].kind == EventKind::Quit) quit = true;
-                else if (frame <= last) feed(script.events[next]);
+                if (script.events[next].kind == EventKind::Quit)
+                    quit = true;
+                else if (frame <= last)
+                    feed(script.events[next]);
                 ++next;
             }
             if (quit || frame == last) break;
@@ -88,7 +92,8 @@ public:
             gust::Director::getInstance()->mainLoop();
         }
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - wallStart).count();
+                        std::chrono::steady_clock::now() - wallStart)
+                        .count();
         emit("end", {{"frames", frame}, {"wall_ms", wall}});
         app_->shutdown();
         app_.reset();
@@ -103,7 +108,9 @@ private:
     void setUpEngine() {
         using namespace gust;
         eventSink_ = EventLog::addSink([this](const Json& e) { log_.write(now_, e); });
-        logSink_ = Log::addSink([](const std::string& line) { EventLog::emit("log", {{"text", line}}); });
+        logSink_ = Log::addSink([](const std::string& line) {
+            EventLog::emit("log", {{"text", line}});
+        });
         FileUtils::shared().setSearchPaths({options_.assets});
         FileUtils::shared().setWritablePath(options_.data);
         Random::shared().seed(options_.seed);
@@ -138,7 +145,7 @@ private:
                 input["y"] = std::round(e.y * 100) / 100;
                 input["id"] = e.id;
                 emit("input", input);
-                TouchPhase phase = e.kind == EventKind::Down ? TouchPhase::Began
+                TouchPhase phase = e.kind == EventKind::Down   ? TouchPhase::Began
                                    : e.kind == EventKind::Move ? TouchPhase::Moved
                                                                : TouchPhase::Ended;
                 touches->handleTouches(phase, {toWindow(e)});
@@ -206,10 +213,14 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         auto common = host::parseCommonOption("breezle-headless", a, v, o);
         if (common != host::OptionResult::NotCommon) return common == host::OptionResult::Taken;
         char* end = nullptr;
-        if (a == "--demo") o.demo = true;
-        else if (a == "--script") o.script = v;
-        else if (a == "--log") o.log = v;
-        else if (a == "--shots") o.shots = v;
+        if (a == "--demo")
+            o.demo = true;
+        else if (a == "--script")
+            o.script = v;
+        else if (a == "--log")
+            o.log = v;
+        else if (a == "--shots")
+            o.shots = v;
         else if (a == "--until") {
             o.until = std::strtod(v.c_str(), &end);
             if (*end || v.empty() || !std::isfinite(o.until) || o.until < 0) {
@@ -238,7 +249,8 @@ int runHeadless(const HostOptions& options) {
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {
-            std::fprintf(stderr, "breezle-headless: cannot read script %s\n", options.script.c_str());
+            std::fprintf(stderr, "breezle-headless: cannot read script %s\n",
+                         options.script.c_str());
             return 2;
         }
         std::stringstream text;
@@ -246,7 +258,8 @@ int runHeadless(const HostOptions& options) {
         ScriptError error;
         auto parsed = parseScript(text.str(), &error);
         if (!parsed) {
-            std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), error.line, error.message.c_str());
+            std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), error.line,
+                         error.message.c_str());
             return 2;
         }
         script = std::move(*parsed);

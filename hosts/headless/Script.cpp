@@ -6,20 +6,32 @@
 
 namespace headless {
 
-long framesFor(double seconds) { return std::lround(seconds / kStep); }
+long framesFor(double seconds) {
+    return std::lround(seconds / kStep);
+}
 
 const char* eventKindName(EventKind kind) {
     switch (kind) {
-        case EventKind::Down: return "down";
-        case EventKind::Move: return "move";
-        case EventKind::Up: return "up";
-        case EventKind::Back: return "back";
-        case EventKind::Background: return "background";
-        case EventKind::Foreground: return "foreground";
-        case EventKind::Surface: return "surface";
-        case EventKind::Java: return "java";
-        case EventKind::Shot: return "shot";
-        case EventKind::Quit: return "quit";
+        case EventKind::Down:
+            return "down";
+        case EventKind::Move:
+            return "move";
+        case EventKind::Up:
+            return "up";
+        case EventKind::Back:
+            return "back";
+        case EventKind::Background:
+            return "background";
+        case EventKind::Foreground:
+            return "foreground";
+        case EventKind::Surface:
+            return "surface";
+        case EventKind::Java:
+            return "java";
+        case EventKind::Shot:
+            return "shot";
+        case EventKind::Quit:
+            return "quit";
     }
     return "?";
 }
@@ -44,7 +56,9 @@ bool readNumbers(std::istringstream& in, std::vector<double>& out) {
     return true;
 }
 
-bool isWholeNumber(double v) { return std::floor(v) == v && std::fabs(v) < 1e9; }
+bool isWholeNumber(double v) {
+    return std::floor(v) == v && std::fabs(v) < 1e9;
+}
 
 class Compiler {
 public:
@@ -86,8 +100,10 @@ public:
             if (want <= lengths[i] || i + 1 == pts.size()) {
                 double seg = lengths[i] - lengths[i - 1];
                 double t = seg > 0 ? std::clamp((want - lengths[i - 1]) / seg, 0.0, 1.0) : 1.0;
-                return {static_cast<float>(pts[i - 1].first + (pts[i].first - pts[i - 1].first) * t),
-                        static_cast<float>(pts[i - 1].second + (pts[i].second - pts[i - 1].second) * t)};
+                return {
+                    static_cast<float>(pts[i - 1].first + (pts[i].first - pts[i - 1].first) * t),
+                    static_cast<float>(pts[i - 1].second +
+                                       (pts[i].second - pts[i - 1].second) * t)};
             }
         }
         return pts.back();
@@ -137,12 +153,15 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
             if (f < c.cursor) return fail("at goes back in time");
             c.cursor = f;
         } else if (cmd == "wait") {
-            if (!want(1, 1) || v[0] < 0) return fail("wait needs one duration in seconds, not negative");
+            if (!want(1, 1) || v[0] < 0)
+                return fail("wait needs one duration in seconds, not negative");
             c.cursor += framesFor(v[0]);
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
             if (!want(2, 3) || (v.size() == 3 && !isWholeNumber(v[2])))
                 return fail(cmd + " needs X Y and an optional whole-number touch id");
-            EventKind k = cmd == "down" ? EventKind::Down : cmd == "move" ? EventKind::Move : EventKind::Up;
+            EventKind k = cmd == "down"   ? EventKind::Down
+                          : cmd == "move" ? EventKind::Move
+                                          : EventKind::Up;
             c.add(k, lineNo, float(v[0]), float(v[1]), v.size() == 3 ? int(v[2]) : 0);
         } else if (cmd == "tap") {
             if (!want(2, 2)) return fail("tap needs X Y");
@@ -158,10 +177,11 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
                 return fail("path needs SECONDS and at least two X Y points");
             if (v[0] > kMaxStrokeSeconds) return fail("a path lasts at most 600 seconds");
             std::vector<std::pair<float, float>> pts;
-            for (size_t i = 1; i + 1 < v.size(); i += 2) pts.emplace_back(float(v[i]), float(v[i + 1]));
+            for (size_t i = 1; i + 1 < v.size(); i += 2)
+                pts.emplace_back(float(v[i]), float(v[i + 1]));
             c.stroke(pts, v[0], lineNo);
-        } else if (cmd == "back" || cmd == "background" || cmd == "foreground" || cmd == "surface" ||
-                   cmd == "quit") {
+        } else if (cmd == "back" || cmd == "background" || cmd == "foreground" ||
+                   cmd == "surface" || cmd == "quit") {
             if (!v.empty()) return fail(cmd + " takes no arguments");
             EventKind k = cmd == "back"         ? EventKind::Back
                           : cmd == "background" ? EventKind::Background

@@ -46,10 +46,14 @@ namespace {
 // Numbers that sit at the edges of what the loaders convert: past float, past int, denormal,
 // not a number at all.
 const std::vector<std::string> kOddNumbers = {
-    "0",          "-0",          "-1",         "1e39",        "-1e39",       "1e300",
-    "-1e300",     "1e-45",       "1e-300",     "3.4e38",      "2147483648",  "-2147483649",
-    "4294967296", "1e7",         "100000000",  "0.0000001",   "nan",         "inf",
-    "-inf",       "1e999",       "99999999999999999999999999", "0x10",       "1.",
+    "0",          "-0",         "-1",
+    "1e39",       "-1e39",      "1e300",
+    "-1e300",     "1e-45",      "1e-300",
+    "3.4e38",     "2147483648", "-2147483649",
+    "4294967296", "1e7",        "100000000",
+    "0.0000001",  "nan",        "inf",
+    "-inf",       "1e999",      "99999999999999999999999999",
+    "0x10",       "1.",
 };
 
 // Turns a good input into a damaged one: one to four edits picked at random.
@@ -119,7 +123,9 @@ private:
     std::vector<std::string> tokens_;
 };
 
-std::string bytesToString(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
+std::string bytesToString(const std::vector<uint8_t>& v) {
+    return {v.begin(), v.end()};
+}
 
 // --- PNG ------------------------------------------------------------------------------------
 
@@ -168,9 +174,10 @@ std::vector<std::string> pngSeeds() {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             rgba.setPixel(x, y, {uint8_t(x * 30), uint8_t(y * 50), 90, uint8_t(40 + x * y)});
-    return {bytesToString(rgba.encodePng(true)), bytesToString(rgba.encodePng(false)),
-            pngInFormat(PNG_FORMAT_GRAY, 6, 3), pngInFormat(PNG_FORMAT_GA, 3, 4),
-            pngInFormat(PNG_FORMAT_RGB_COLORMAP, 5, 5), pngInFormat(PNG_FORMAT_LINEAR_RGB_ALPHA, 4, 2)};
+    return {
+        bytesToString(rgba.encodePng(true)),        bytesToString(rgba.encodePng(false)),
+        pngInFormat(PNG_FORMAT_GRAY, 6, 3),         pngInFormat(PNG_FORMAT_GA, 3, 4),
+        pngInFormat(PNG_FORMAT_RGB_COLORMAP, 5, 5), pngInFormat(PNG_FORMAT_LINEAR_RGB_ALPHA, 4, 2)};
 }
 
 // A decoded picture must be one of a sane size whose bytes can all be read and written again.
@@ -185,14 +192,16 @@ void checkDecoded(const Image& image, size_t caseNo) {
 
 TEST(BadInputPng, DamagedFilesAreRefusedOrDecodeToSanePictures) {
     const auto seeds = pngSeeds();
-    for (const auto& seed : seeds) ASSERT_TRUE(Image::decodePng((const uint8_t*)seed.data(), seed.size()));
+    for (const auto& seed : seeds)
+        ASSERT_TRUE(Image::decodePng((const uint8_t*)seed.data(), seed.size()));
     Corruptor corrupt(20240301, {});
     int decoded = 0, refused = 0;
     for (size_t i = 0; i < 3000; ++i) {
         std::string bytes = corrupt(seeds[i % seeds.size()]);
         if (corrupt.pick(0, 3) != 0) fixPngCrcs(bytes);
         std::string error;
-        auto image = Image::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
+        auto image =
+            Image::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
         if (!image) {
             ++refused;
             EXPECT_FALSE(error.empty()) << "case " << i;
@@ -211,7 +220,8 @@ TEST(BadInputPng, HugeOrEmptySizesInTheHeaderAreRefused) {
     std::string seed = bytesToString(Image(2, 2).encodePng());
     struct Case {
         uint32_t w, h;
-    } cases[] = {{0, 2}, {2, 0}, {0x7FFFFFFF, 1}, {16384, 16384}, {16385, 1}, {0xFFFFFFFF, 0xFFFFFFFF}};
+    } cases[] = {{0, 2},         {2, 0},     {0x7FFFFFFF, 1},
+                 {16384, 16384}, {16385, 1}, {0xFFFFFFFF, 0xFFFFFFFF}};
     for (auto c : cases) {
         std::string bytes = seed;
         for (int k = 0; k < 4; ++k) {
@@ -219,7 +229,8 @@ TEST(BadInputPng, HugeOrEmptySizesInTheHeaderAreRefused) {
             bytes[20 + size_t(k)] = char(c.h >> (24 - 8 * k));
         }
         fixPngCrcs(bytes);
-        EXPECT_FALSE(Image::decodePng((const uint8_t*)bytes.data(), bytes.size())) << c.w << "x" << c.h;
+        EXPECT_FALSE(Image::decodePng((const uint8_t*)bytes.data(), bytes.size()))
+            << c.w << "x" << c.h;
     }
 }
 
@@ -241,11 +252,21 @@ const char* const kPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
-const std::vector<std::string> kPlistTokens = {
-    "<dict>", "</dict>", "<array>", "</array>", "<key>", "</key>", "<real>", "</real>",
-    "<integer>", "<string>", "<true/>", "<data>", "<date>", "<![CDATA[", "]]>", "&amp;",
-    "&#0;", "&#xFFFFFFFF;", "<!--", "-->", "<?xml", "<!DOCTYPE a [<!ENTITY e \"x\">]>", "&e;",
-    "\xff\xfe", "\xc3", "=", "\"", "<plist>", "</plist>"};
+const std::vector<std::string> kPlistTokens = {"<dict>",    "</dict>",
+                                               "<array>",   "</array>",
+                                               "<key>",     "</key>",
+                                               "<real>",    "</real>",
+                                               "<integer>", "<string>",
+                                               "<true/>",   "<data>",
+                                               "<date>",    "<![CDATA[",
+                                               "]]>",       "&amp;",
+                                               "&#0;",      "&#xFFFFFFFF;",
+                                               "<!--",      "-->",
+                                               "<?xml",     "<!DOCTYPE a [<!ENTITY e \"x\">]>",
+                                               "&e;",       "\xff\xfe",
+                                               "\xc3",      "=",
+                                               "\"",        "<plist>",
+                                               "</plist>"};
 
 // Every value of the tree is read through every typed accessor.
 size_t walk(const Value& v, int depth = 0) {
@@ -390,11 +411,32 @@ TEST_F(BadInputParticles, ExtremeButAcceptedValuesRunHarmlessly) {
 
 // --- Skeletons ----------------------------------------------------------------------------
 
-const std::vector<std::string> kJsonTokens = {
-    "{", "}", "[", "]", ",", ":", "null", "true", "\"\"", "\"root\"", "\"upper\"",
-    "\"name\"", "\"parent\"", "\"bone\"", "\"slot\"", "\"keys\"", "\"property\"",
-    "\"duration\"", "\"picture\"", "\"\\ud800\"", "\"\\u0000\"", "\xff", "[[[[", "]]]]",
-    "{\"a\":", "1e400"};
+const std::vector<std::string> kJsonTokens = {"{",
+                                              "}",
+                                              "[",
+                                              "]",
+                                              ",",
+                                              ":",
+                                              "null",
+                                              "true",
+                                              "\"\"",
+                                              "\"root\"",
+                                              "\"upper\"",
+                                              "\"name\"",
+                                              "\"parent\"",
+                                              "\"bone\"",
+                                              "\"slot\"",
+                                              "\"keys\"",
+                                              "\"property\"",
+                                              "\"duration\"",
+                                              "\"picture\"",
+                                              "\"\\ud800\"",
+                                              "\"\\u0000\"",
+                                              "\xff",
+                                              "[[[[",
+                                              "]]]]",
+                                              "{\"a\":",
+                                              "1e400"};
 
 class BadInputSkeleton : public test::FxTest {
 protected:
@@ -467,10 +509,12 @@ TEST_F(BadInputSkeleton, HostileShapesAreRefusedOrPlayHarmlessly) {
         {R"({"bones":[{"name":"root","at":[1e300,0]}]})", false},
         {R"({"bones":[{"name":"root","turn":-1e39}]})", false},
         {bones + R"("animations":[{"name":"a","duration":1e-40,"channels":[
-            {"bone":"root","property":"turn","keys":[[0,0]]}]}]})", true},
+            {"bone":"root","property":"turn","keys":[[0,0]]}]}]})",
+         true},
         {bones + R"("animations":[{"name":"a","duration":1e-30,"channels":[]}]})", true},
         {bones + R"("animations":[{"name":"a","duration":3e38,"channels":[
-            {"bone":"root","property":"turn","keys":[[0,0],[3e38,1e38]]}]}]})", true},
+            {"bone":"root","property":"turn","keys":[[0,0],[3e38,1e38]]}]}]})",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.substr(0, 120));
@@ -504,7 +548,8 @@ void checkSettingsFile(const std::string& dir, const std::string& text, size_t c
         SettingsStore store;
         store.setFileSystemCalls(calls);
         store.open(dir);
-        for (const char* key : {"fuzz:flag", "fuzz:count", "fuzz:volume", "fuzz:name", "fuzz:big"}) {
+        for (const char* key :
+             {"fuzz:flag", "fuzz:count", "fuzz:volume", "fuzz:name", "fuzz:big"}) {
             store.getBool(key);
             store.getInt(key);
             store.getFloat(key);
@@ -538,10 +583,10 @@ TEST(BadInputSettings, DamagedFilesOpenAndLaterSavesSurvive) {
 TEST(BadInputSettings, NumbersPastFloatAndIntAreHandled) {
     Log::setStderr(false);
     const std::string dir = test::scratchDir("bad_settings_numbers").string() + "/";
-    for (const char* text : {R"({"fuzz:volume": 1e39})", R"({"fuzz:volume": -1e300})",
-                             R"({"fuzz:volume": 1e-300})", R"({"fuzz:count": 18446744073709551615})",
-                             R"({"fuzz:count": -9223372036854775808})", "", "\xef\xbb\xbf{}",
-                             R"({"fuzz:name": "\ud800"})"}) {
+    for (const char* text :
+         {R"({"fuzz:volume": 1e39})", R"({"fuzz:volume": -1e300})", R"({"fuzz:volume": 1e-300})",
+          R"({"fuzz:count": 18446744073709551615})", R"({"fuzz:count": -9223372036854775808})", "",
+          "\xef\xbb\xbf{}", R"({"fuzz:name": "\ud800"})"}) {
         checkSettingsFile(dir, text, 0);
     }
     Log::setStderr(true);
@@ -567,9 +612,25 @@ shot first
 quit
 )";
 
-const std::vector<std::string> kScriptTokens = {
-    "\n", "#", " ", "\t", "\r", "at ", "wait ", "drag ", "path ", "tap ", "down ", "quit\n",
-    "shot ", "java ", "../", ".", std::string(1, '\0'), "1e308 ", "-1 "};
+const std::vector<std::string> kScriptTokens = {"\n",
+                                                "#",
+                                                " ",
+                                                "\t",
+                                                "\r",
+                                                "at ",
+                                                "wait ",
+                                                "drag ",
+                                                "path ",
+                                                "tap ",
+                                                "down ",
+                                                "quit\n",
+                                                "shot ",
+                                                "java ",
+                                                "../",
+                                                ".",
+                                                std::string(1, '\0'),
+                                                "1e308 ",
+                                                "-1 "};
 
 // A script either names its first bad line or compiles to events in time order that a run can
 // replay in bounded memory.
@@ -603,9 +664,9 @@ TEST(BadInputScript, DamagedScriptsNameTheirBadLineOrCompileInOrder) {
 
 TEST(BadInputScript, HugeTimesAndCoordinatesAreRefused) {
     const char* const refused[] = {
-        "wait 1e300\n",          "at 1e300\n",           "wait 1e18\nwait 1e18\n",
-        "drag 0 0 1 1 1e12\n",   "path 1e9 0 0 1 1\n",   "down 1e39 0\n",
-        "tap 0 -1e300\n",        "move 0 0 1e10\n",      "down 0 0 -1e300\n",
+        "wait 1e300\n",        "at 1e300\n",         "wait 1e18\nwait 1e18\n",
+        "drag 0 0 1 1 1e12\n", "path 1e9 0 0 1 1\n", "down 1e39 0\n",
+        "tap 0 -1e300\n",      "move 0 0 1e10\n",    "down 0 0 -1e300\n",
     };
     for (const char* text : refused) {
         headless::ScriptError error;
@@ -646,10 +707,17 @@ private:
     // What a game's handler may do in the middle of delivery.
     void disrupt() {
         switch ((*rng_)() % 12) {
-            case 0: removeFromParentAndCleanup(true); break;
-            case 1: setVisible(!isVisible()); break;
-            case 2: Director::getInstance()->replaceScene(Scene::create()); break;
-            default: break;
+            case 0:
+                removeFromParentAndCleanup(true);
+                break;
+            case 1:
+                setVisible(!isVisible());
+                break;
+            case 2:
+                Director::getInstance()->replaceScene(Scene::create());
+                break;
+            default:
+                break;
         }
     }
     std::mt19937* rng_;
@@ -677,12 +745,26 @@ private:
             (void)t->getLocation();
         }
         switch ((*rng_)() % 16) {
-            case 0: removeFromParentAndCleanup(true); break;
-            case 1: setTouchEnabled(false); break;
-            case 2: getParent() ? (void)getParent()->addChild(RestlessLayer::create(rng_), int((*rng_)() % 5) - 2) : void(); break;
-            case 3: Director::getInstance()->replaceScene(TransitionFade::create(0.05f, Scene::create())); break;
-            case 4: Director::getInstance()->replaceScene(Scene::create()); break;
-            default: break;
+            case 0:
+                removeFromParentAndCleanup(true);
+                break;
+            case 1:
+                setTouchEnabled(false);
+                break;
+            case 2:
+                getParent() ? (void)getParent()->addChild(RestlessLayer::create(rng_),
+                                                          int((*rng_)() % 5) - 2)
+                            : void();
+                break;
+            case 3:
+                Director::getInstance()->replaceScene(
+                    TransitionFade::create(0.05f, Scene::create()));
+                break;
+            case 4:
+                Director::getInstance()->replaceScene(Scene::create());
+                break;
+            default:
+                break;
         }
     }
     std::mt19937* rng_;
@@ -699,7 +781,9 @@ TEST_F(BadInputTouches, RandomSequencesDuringSceneChangesAreDeliveredSafely) {
         for (int k = pick(1, 4); k > 0; --k) s->addChild(RestlessLayer::create(&rng), pick(-2, 2));
         for (int k = pick(0, 3); k > 0; --k) {
             Claimer* c = Claimer::create(&rng);
-            Node* parent = s->getChildrenCount() ? s->getChildren()[size_t(pick(0, int(s->getChildrenCount()) - 1))] : s;
+            Node* parent = s->getChildrenCount()
+                               ? s->getChildren()[size_t(pick(0, int(s->getChildrenCount()) - 1))]
+                               : s;
             parent->addChild(c, pick(-1, 1));
         }
     };
@@ -786,19 +870,32 @@ void appendUtf8(std::string& s, uint32_t cp) {
 
 // Text a player will never type but a broken table might hold.
 std::string oddText(std::mt19937& rng, size_t length) {
-    auto pick = [&](uint32_t lo, uint32_t hi) { return std::uniform_int_distribution<uint32_t>(lo, hi)(rng); };
-    const uint32_t kAwkward[] = {0x0,    0x7,    0x9,    0xA,    0xD,    0x1B,   0x7F,   0x85,
-                                 0xAD,   0x300,  0x301,  0x5D0,  0x627,  0x644,  0x94D,  0x200B,
-                                 0x200D, 0x200E, 0x200F, 0x202E, 0x2028, 0x3000, 0xD800, 0xDFFF,
-                                 0xFEFF, 0xFFFD, 0xFFFF, 0x1F600, 0x10FFFF, 0x110000, 0x1FFFFF, 0x4E00};
+    auto pick = [&](uint32_t lo, uint32_t hi) {
+        return std::uniform_int_distribution<uint32_t>(lo, hi)(rng);
+    };
+    const uint32_t kAwkward[] = {0x0,      0x7,      0x9,      0xA,    0xD,    0x1B,   0x7F,
+                                 0x85,     0xAD,     0x300,    0x301,  0x5D0,  0x627,  0x644,
+                                 0x94D,    0x200B,   0x200D,   0x200E, 0x200F, 0x202E, 0x2028,
+                                 0x3000,   0xD800,   0xDFFF,   0xFEFF, 0xFFFD, 0xFFFF, 0x1F600,
+                                 0x10FFFF, 0x110000, 0x1FFFFF, 0x4E00};
     std::string s;
     while (s.size() < length) {
         switch (pick(0, 4)) {
-            case 0: s += char(pick(0, 255)); break;                        // any byte
-            case 1: appendUtf8(s, kAwkward[pick(0, 31)]); break;           // awkward characters
-            case 2: appendUtf8(s, pick(0, 0x10FFFF)); break;               // any code point
-            case 3: s += char(pick(0x20, 0x7E)); break;                    // plain text
-            default: s += std::string(pick(1, 3), char(0xC0 | pick(0, 0x3F))); break;  // cut sequences
+            case 0:
+                s += char(pick(0, 255));
+                break;  // any byte
+            case 1:
+                appendUtf8(s, kAwkward[pick(0, 31)]);
+                break;  // awkward characters
+            case 2:
+                appendUtf8(s, pick(0, 0x10FFFF));
+                break;  // any code point
+            case 3:
+                s += char(pick(0x20, 0x7E));
+                break;  // plain text
+            default:
+                s += std::string(pick(1, 3), char(0xC0 | pick(0, 0x3F)));
+                break;  // cut sequences
         }
     }
     return s;
@@ -860,15 +957,25 @@ TEST_F(BadInputLabel, HugeTextIsCutToABoundedPicture) {
     const std::string cases[] = {
         std::string(30000, 'W'),
         std::string(5000, '\n'),
-        "a" + [] { std::string s; for (int k = 0; k < 5000; ++k) s += "\xcc\x81"; return s; }(),
-        [] { std::string s; for (int k = 0; k < 2000; ++k) s += "\xd8\xa7\xd9\x84 1 "; return s; }(),
+        "a" +
+            [] {
+                std::string s;
+                for (int k = 0; k < 5000; ++k) s += "\xcc\x81";
+                return s;
+            }(),
+        [] {
+            std::string s;
+            for (int k = 0; k < 2000; ++k) s += "\xd8\xa7\xd9\x84 1 ";
+            return s;
+        }(),
         oddText(rng, 10000),
         std::string(10000, '\xff'),
     };
     // Wrapped into a box and on one line: one picture gets too tall, the other too wide.
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
-        show(i % 2 ? Label::create(cases[i], "DejaVuSans.ttf", 24, Size(300, 0), TextHAlignment::CENTER)
+        show(i % 2 ? Label::create(cases[i], "DejaVuSans.ttf", 24, Size(300, 0),
+                                   TextHAlignment::CENTER)
                    : Label::create(cases[i], "DejaVuSans.ttf", 24));
     }
 }

@@ -59,7 +59,9 @@ protected:
         heard.clear();
     }
     TouchDispatcher& touches() { return *Director::getInstance()->getTouchDispatcher(); }
-    void touch(TouchPhase p, float x, float y, int id = 0) { touches().handleTouches(p, {{id, x, y}}); }
+    void touch(TouchPhase p, float x, float y, int id = 0) {
+        touches().handleTouches(p, {{id, x, y}});
+    }
 };
 
 TEST_F(DirectorTest, WindowPixelsBecomeDesignPointsWithYUp) {
@@ -175,7 +177,8 @@ TEST_F(DirectorTest, StoppedLoopFreezesTimeAndNotificationsArrive) {
     EXPECT_NEAR(n->getPositionX(), 30, 1e-3);
 
     int got = 0;
-    NotificationCenter::getInstance()->addObserver(this, "event_come_to_foreground", [&](Ref*) { ++got; });
+    NotificationCenter::getInstance()->addObserver(this, "event_come_to_foreground",
+                                                   [&](Ref*) { ++got; });
     NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
     NotificationCenter::getInstance()->removeAllObservers(this);
     NotificationCenter::getInstance()->postNotification("event_come_to_foreground");

@@ -139,7 +139,6 @@ TEST_F(NodeTest, EnterAndExitReachTheSubtree) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter b", "enter a", "exit a", "exit b"}));
 }
 
-
 // A node that takes a sibling out of the tree as it leaves (a popup closing its backdrop).
 struct SiblingRemover : Node {
     Node* sibling = nullptr;

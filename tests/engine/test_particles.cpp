@@ -28,10 +28,14 @@ public:
         auto it = m_.find(k);
         if (it == m_.end()) return Kind::Missing;
         switch (it->second.index()) {
-            case 0: return Kind::Number;
-            case 1: return Kind::String;
-            case 2: return Kind::Array;
-            default: return Kind::Other;
+            case 0:
+                return Kind::Number;
+            case 1:
+                return Kind::String;
+            case 2:
+                return Kind::Array;
+            default:
+                return Kind::Other;
         }
     }
     double number(const std::string& k) const override { return std::get<double>(m_.at(k)); }
@@ -57,8 +61,8 @@ ParticleConfig parse(std::map<std::string, Item> m) {
 
 // A steady stream to the right: 4 particles a second, no randomness in effect.
 ParticleConfig stream() {
-    return parse({{"rate", 4.0}, {"capacity", 100.0}, {"life", 10.0}, {"speed", 100.0},
-                  {"direction", 0.0}});
+    return parse(
+        {{"rate", 4.0}, {"capacity", 100.0}, {"life", 10.0}, {"speed", 100.0}, {"direction", 0.0}});
 }
 
 }  // namespace
@@ -102,9 +106,13 @@ TEST(ParticleEmitter, CapacityAndLifeBoundTheCount) {
 }
 
 TEST(ParticleEmitter, SameSeedSameParticlesWithinTheSpreads) {
-    ParticleConfig c = parse({{"rate", 50.0}, {"life", 2.0}, {"lifeSpread", 1.0},
-                              {"spawnSpread", std::vector<double>{30, 10}}, {"speed", 0.0},
-                              {"sizeStart", 10.0}, {"sizeStartSpread", 4.0},
+    ParticleConfig c = parse({{"rate", 50.0},
+                              {"life", 2.0},
+                              {"lifeSpread", 1.0},
+                              {"spawnSpread", std::vector<double>{30, 10}},
+                              {"speed", 0.0},
+                              {"sizeStart", 10.0},
+                              {"sizeStartSpread", 4.0},
                               {"colorStartSpread", std::vector<double>{1, 1, 1, 1}}});
     auto run = [&](uint32_t seed) {
         Random r;
@@ -149,8 +157,8 @@ TEST(ParticleEmitter, DurationEndsEmissionThenTheSystemIsSpent) {
 }
 
 TEST(ParticleEmitter, TotalWithZeroDurationIsOneBurst) {
-    ParticleConfig c = parse({{"duration", 0.0}, {"total", 25.0}, {"capacity", 40.0},
-                              {"life", 1.0}});
+    ParticleConfig c =
+        parse({{"duration", 0.0}, {"total", 25.0}, {"capacity", 40.0}, {"life", 1.0}});
     ParticleEmitter e(c);
     e.reset();
     e.update(1 / 60.f, {});
@@ -192,7 +200,9 @@ TEST(ParticleConfig, DefaultsAndDerivedRate) {
     EXPECT_EQ(c.positionType, ParticlePositionType::Free);
     EXPECT_EQ(c.sizeEnd, -1);
 
-    ParticleConfig t = parse({{"duration", 2.0}, {"total", 30.0}, {"spinStart", 45.0},
+    ParticleConfig t = parse({{"duration", 2.0},
+                              {"total", 30.0},
+                              {"spinStart", 45.0},
                               {"blend", std::string("additive")},
                               {"positionType", std::string("relative")}});
     EXPECT_FLOAT_EQ(t.rate, 15.f);
@@ -271,9 +281,7 @@ ParticleConfig stillDot() {
 TEST_F(ParticleSystemTest, ExampleFilesLoad) {
     for (const char* name : {"sparkle.plist", "snow.plist"}) {
         std::string error;
-        auto config = particleConfigFromValue(
-            readPropertyList(exampleFile("fx", name)),
-            error);
+        auto config = particleConfigFromValue(readPropertyList(exampleFile("fx", name)), error);
         EXPECT_TRUE(config) << name << ": " << error;
     }
 }

@@ -54,7 +54,8 @@ std::string readText(const std::string& path) {
 class PlistFromPython : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::string(TEST_BINARY_DIR) + "/tmp/plist-python-" + std::to_string(::getpid()) + "/";
+        dir_ =
+            std::string(TEST_BINARY_DIR) + "/tmp/plist-python-" + std::to_string(::getpid()) + "/";
         std::filesystem::create_directories(dir_);
         std::string cmd = "python3 '" TEST_DATA_DIR "/make_plists.py' '" + dir_ + "'";
         made_ = std::system(cmd.c_str()) == 0;

@@ -28,7 +28,8 @@ TEST_F(SchedulerTest, TimersFireOnTheirFrames) {
         Node* n = addNode();
         std::vector<int> fired;
         int frame = 0;
-        n->schedule([&](float) { fired.push_back(frame); }, "t", row.interval, row.repeat, row.delay);
+        n->schedule([&](float) { fired.push_back(frame); }, "t", row.interval, row.repeat,
+                    row.delay);
         for (frame = 1; frame <= 120; ++frame) frames(1);
         fired.resize(std::min(fired.size(), row.firingFrames.size()));
         EXPECT_EQ(fired, row.firingFrames);
@@ -39,10 +40,12 @@ TEST_F(SchedulerTest, TimersFireOnTheirFrames) {
 TEST_F(SchedulerTest, CallbackMayUnscheduleItself) {
     Node* n = addNode();
     int calls = 0;
-    n->schedule([&](float) {
-        ++calls;
-        n->unschedule("self");
-    }, "self", 0.1f);
+    n->schedule(
+        [&](float) {
+            ++calls;
+            n->unschedule("self");
+        },
+        "self", 0.1f);
     seconds(1);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(n->isScheduled("self"));
@@ -86,7 +89,6 @@ TEST_F(SchedulerTest, MemberCallbacksAndPerFrameUpdate) {
     EXPECT_EQ(t->ticks, 120);
     EXPECT_EQ(t->timer, 4);
 }
-
 
 // Starts another node's per-frame update from inside its own, ahead of itself in the order.
 struct Starter : Node {

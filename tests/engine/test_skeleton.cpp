@@ -84,13 +84,17 @@ TEST(SkeletonJson, MalformedFilesAreRefusedWithTheFault) {
         {R"({"bones": [{"name": "a", "turn": "left"}]})", "not a number"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "unknown bone"},
         {R"({"bones": [{"name": "a"}], "animations": [{"name": "x", "channels": [
-            {"bone": "a", "property": "turn", "keys": [[1, 0], [0.5, 1]]}]}]})", "out of order"},
+            {"bone": "a", "property": "turn", "keys": [[1, 0], [0.5, 1]]}]}]})",
+         "out of order"},
         {R"({"bones": [{"name": "a"}], "animations": [{"name": "x", "channels": [
-            {"bone": "a", "property": "spin", "keys": [[0, 0]]}]}]})", "unknown property"},
+            {"bone": "a", "property": "spin", "keys": [[0, 0]]}]}]})",
+         "unknown property"},
         {R"({"bones": [{"name": "a"}], "animations": [{"name": "x", "channels": [
-            {"bone": "a", "property": "move", "keys": [[0, 1]]}]}]})", "wrong size"},
+            {"bone": "a", "property": "move", "keys": [[0, 1]]}]}]})",
+         "wrong size"},
         {R"({"bones": [{"name": "a"}], "animations": [{"name": "x", "channels": [
-            {"bone": "a", "property": "turn", "keys": [[-1, 1]]}]}]})", "negative"},
+            {"bone": "a", "property": "turn", "keys": [[-1, 1]]}]}]})",
+         "negative"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -107,8 +111,8 @@ TEST(SkeletonData, ChannelsSampleLinearAndStepped) {
         float time, turn, moveX;
     };
     const Row rows[] = {
-        {0, 0, 0},     {0.1f, 6, 0},   {0.25f, 15, 4}, {0.5f, 30, 4},
-        {0.75f, 10, 4}, {1, -10, 4},   {3, -10, 4},
+        {0, 0, 0},      {0.1f, 6, 0}, {0.25f, 15, 4}, {0.5f, 30, 4},
+        {0.75f, 10, 4}, {1, -10, 4},  {3, -10, 4},
     };
     for (const Row& r : rows) {
         float v[4];
@@ -158,8 +162,7 @@ struct Recorder {
     explicit Recorder(std::shared_ptr<const SkeletonData> d) : state(d) {
         state.setListener([this](int track, const std::string& name, TrackEvent e) {
             static const char* names[] = {"start", "loop", "complete", "end"};
-            events.push_back(std::to_string(track) + ":" + name + ":" +
-                             names[static_cast<int>(e)]);
+            events.push_back(std::to_string(track) + ":" + name + ":" + names[static_cast<int>(e)]);
         });
     }
     std::string playing(int track) const {
@@ -182,13 +185,13 @@ using Names = std::vector<std::string>;
 
 TEST(AnimationState, QueuedEntriesFollowInOrderAfterTheirDelays) {
     Recorder r(load(kArm));
-    r.state.setAnimation(0, "wave", false);               // 0.5 s
-    r.state.addAnimation(0, "blink", false, 0.25f);      // 0.25 s, after 0.25 s
-    r.state.addAnimation(0, "swing", true, 0);           // loops
+    r.state.setAnimation(0, "wave", false);          // 0.5 s
+    r.state.addAnimation(0, "blink", false, 0.25f);  // 0.25 s, after 0.25 s
+    r.state.addAnimation(0, "swing", true, 0);       // loops
     // wave ends at 0.5 and holds its pose through blink's delay; blink plays from 0.75 to 1.0,
     // swing from 1.0 on.
-    EXPECT_EQ(r.run(10, 0.125f), (Names{"wave", "wave", "wave", "wave", "wave", "blink",
-                                        "blink", "swing", "swing", "swing"}));
+    EXPECT_EQ(r.run(10, 0.125f), (Names{"wave", "wave", "wave", "wave", "wave", "blink", "blink",
+                                        "swing", "swing", "swing"}));
     EXPECT_EQ(r.events, (Names{"0:wave:start", "0:wave:complete", "0:wave:end", "0:blink:start",
                                "0:blink:complete", "0:blink:end", "0:swing:start"}));
     r.events.clear();

@@ -33,7 +33,9 @@ std::string readText(const fs::path& p) {
     return s.str();
 }
 
-bool isSound(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".mp3"; }
+bool isSound(const std::string& name) {
+    return name.size() > 4 && name.substr(name.size() - 4) == ".mp3";
+}
 
 // Names the game writes into its writable folder at run time; they are not resources.
 bool isWrittenByGame(const std::string& name) {
@@ -47,7 +49,8 @@ std::vector<std::string> expand(const std::string& pattern) {
     if (!std::regex_search(pattern, m, range)) return {pattern};
     std::vector<std::string> out;
     for (int v = std::stoi(m[1]); v <= std::stoi(m[2]); ++v)
-        for (auto& rest : expand(m.suffix().str())) out.push_back(m.prefix().str() + std::to_string(v) + rest);
+        for (auto& rest : expand(m.suffix().str()))
+            out.push_back(m.prefix().str() + std::to_string(v) + rest);
     return out;
 }
 
@@ -79,12 +82,14 @@ Manifest readManifest() {
 class AssetPack : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::is_directory(kPack)) << "no asset pack at " << kPack << " (build the 'assets' target)";
+        ASSERT_TRUE(fs::is_directory(kPack))
+            << "no asset pack at " << kPack << " (build the 'assets' target)";
         files_.setSearchPaths({kPack.string() + "/"});
     }
     // Sounds are found by the engine's rule: the same stem with the pack's extension.
     bool inPack(const std::string& name) const {
-        return isSound(name) ? !files_.fullPathForSound(name).empty() : fs::is_regular_file(kPack / name);
+        return isSound(name) ? !files_.fullPathForSound(name).empty()
+                             : fs::is_regular_file(kPack / name);
     }
     gust::FileUtils files_;
 };
@@ -123,7 +128,8 @@ TEST_F(AssetPack, NamesQuotedInTheGameAreInThePack) {
                 ++matched;
                 EXPECT_TRUE(inPack(n)) << n << " (from " << p << ")";
             }
-        EXPECT_GT(matched, 0) << "no expansion of " << p << " is listed in tools/assetgen/manifest.txt";
+        EXPECT_GT(matched, 0) << "no expansion of " << p
+                              << " is listed in tools/assetgen/manifest.txt";
     }
 }
 
@@ -147,19 +153,22 @@ TEST_F(AssetPack, TextTableHasEveryKeyForEveryLanguage) {
         const gust::Value& texts = table[key];
         ASSERT_TRUE(texts.isArray()) << key;
         ASSERT_EQ(texts.size(), 55u) << key;
-        for (size_t id = 0; id < texts.size(); ++id) EXPECT_FALSE(texts[id].asString().empty()) << key << " " << id;
+        for (size_t id = 0; id < texts.size(); ++id)
+            EXPECT_FALSE(texts[id].asString().empty()) << key << " " << id;
     }
     // The offered languages have their own words; the others show English.
     const gust::Value& paper = table["Choose Your Kite Paper"];
     EXPECT_EQ(paper[13].asString(), "Choose Your Kite Paper");
     EXPECT_EQ(paper[0].asString(), paper[13].asString());
-    for (size_t id : {54, 19, 10, 15, 41, 29, 26, 34, 2, 21}) EXPECT_NE(paper[id].asString(), paper[13].asString()) << id;
+    for (size_t id : {54, 19, 10, 15, 41, 29, 26, 34, 2, 21})
+        EXPECT_NE(paper[id].asString(), paper[13].asString()) << id;
 }
 
 TEST_F(AssetPack, EveryParticleFileLoads) {
     int count = 0;
     for (const auto& e : fs::directory_iterator(kPack)) {
-        if (e.path().extension() != ".plist" || e.path().filename() == "MultiLanguage.plist") continue;
+        if (e.path().extension() != ".plist" || e.path().filename() == "MultiLanguage.plist")
+            continue;
         gust::Value v = gust::readPropertyList(e.path().string());
         ASSERT_FALSE(v.isError()) << e.path().filename() << ": " << v.errorMessage();
         std::string error;
@@ -181,7 +190,8 @@ TEST_F(AssetPack, EverySkeletonLoadsWithItsAnimationsAndPictures) {
         std::string name = e.path().filename().string(), error;
         auto data = gust::parseSkeletonJson(readText(e.path()), 1.0f, error);
         ASSERT_TRUE(data.has_value()) << name << ": " << error;
-        for (const auto& a : m.animations[name]) EXPECT_NE(data->findAnimation(a), nullptr) << name << " " << a;
+        for (const auto& a : m.animations[name])
+            EXPECT_NE(data->findAnimation(a), nullptr) << name << " " << a;
         for (const auto& b : m.bones[name]) EXPECT_GE(data->findBone(b), 0) << name << " " << b;
         for (const auto& slot : data->slots) {
             if (!slot.picture.empty()) {
@@ -190,7 +200,8 @@ TEST_F(AssetPack, EverySkeletonLoadsWithItsAnimationsAndPictures) {
         }
         fs::path atlas = e.path();
         atlas.replace_extension(".atlas");
-        for (const auto& pic : gust::parseSkeletonAtlas(readText(atlas))) EXPECT_TRUE(inPack(pic)) << atlas << " " << pic;
+        for (const auto& pic : gust::parseSkeletonAtlas(readText(atlas)))
+            EXPECT_TRUE(inPack(pic)) << atlas << " " << pic;
         ++count;
     }
     EXPECT_EQ(count, 14);

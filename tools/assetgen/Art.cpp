@@ -25,7 +25,8 @@ void inked(Canvas& cv, const Shape& s, const Paint& fill, double outline, RGBA i
 }
 
 void slash(Canvas& cv, P c, double size) {
-    std::vector<P> l = {{c.x - size * 0.42, c.y - size * 0.42}, {c.x + size * 0.42, c.y + size * 0.42}};
+    std::vector<P> l = {{c.x - size * 0.42, c.y - size * 0.42},
+                        {c.x + size * 0.42, c.y + size * 0.42}};
     cv.fill(stroke(l, size * 0.16), kWhite);
     cv.fill(stroke(l, size * 0.10), kRed);
 }
@@ -34,10 +35,13 @@ void symbol(Canvas& cv, Symbol s, P c, double z, RGBA col) {
     double h = z / 2;
     auto line = [&](std::vector<P> pts, double w) { cv.fill(stroke(pts, w), col); };
     switch (s) {
-        case Symbol::None: break;
+        case Symbol::None:
+            break;
         case Symbol::Play:
-            cv.fill(Shape{}.add(polygon({{c.x - h * 0.55, c.y - h * 0.75}, {c.x + h * 0.85, c.y},
-                                          {c.x - h * 0.55, c.y + h * 0.75}})), col);
+            cv.fill(Shape{}.add(polygon({{c.x - h * 0.55, c.y - h * 0.75},
+                                         {c.x + h * 0.85, c.y},
+                                         {c.x - h * 0.55, c.y + h * 0.75}})),
+                    col);
             break;
         case Symbol::Music:
             cv.fill(ellipse({c.x - h * 0.45, c.y + h * 0.55}, h * 0.32, h * 0.24, -20), col);
@@ -68,39 +72,51 @@ void symbol(Canvas& cv, Symbol s, P c, double z, RGBA col) {
             break;
         }
         case Symbol::Speaker:
-            cv.fill(Shape{}.add(polygon({{c.x - h * 0.75, c.y - h * 0.25}, {c.x - h * 0.35, c.y - h * 0.25},
-                                          {c.x + h * 0.1, c.y - h * 0.7}, {c.x + h * 0.1, c.y + h * 0.7},
-                                          {c.x - h * 0.35, c.y + h * 0.25}, {c.x - h * 0.75, c.y + h * 0.25}})),
+            cv.fill(Shape{}.add(polygon({{c.x - h * 0.75, c.y - h * 0.25},
+                                         {c.x - h * 0.35, c.y - h * 0.25},
+                                         {c.x + h * 0.1, c.y - h * 0.7},
+                                         {c.x + h * 0.1, c.y + h * 0.7},
+                                         {c.x - h * 0.35, c.y + h * 0.25},
+                                         {c.x - h * 0.75, c.y + h * 0.25}})),
                     col);
             line(arcPoints({c.x + h * 0.1, c.y}, h * 0.35, h * 0.35, -50, 50, 12), z * 0.07);
             line(arcPoints({c.x + h * 0.1, c.y}, h * 0.65, h * 0.65, -50, 50, 16), z * 0.07);
             break;
         case Symbol::Share:
-            line({{c.x + h * 0.5, c.y - h * 0.55}, {c.x - h * 0.45, c.y}, {c.x + h * 0.5, c.y + h * 0.55}}, z * 0.08);
+            line({{c.x + h * 0.5, c.y - h * 0.55},
+                  {c.x - h * 0.45, c.y},
+                  {c.x + h * 0.5, c.y + h * 0.55}},
+                 z * 0.08);
             cv.fill(circle({c.x + h * 0.5, c.y - h * 0.55}, h * 0.24), col);
             cv.fill(circle({c.x - h * 0.45, c.y}, h * 0.24), col);
             cv.fill(circle({c.x + h * 0.5, c.y + h * 0.55}, h * 0.24), col);
             break;
         case Symbol::Map:  // a little house: back to the map of levels
-            cv.fill(Shape{}.add(polygon({{c.x - h * 0.8, c.y - h * 0.05}, {c.x, c.y - h * 0.8},
-                                          {c.x + h * 0.8, c.y - h * 0.05}})), col);
+            cv.fill(Shape{}.add(polygon({{c.x - h * 0.8, c.y - h * 0.05},
+                                         {c.x, c.y - h * 0.8},
+                                         {c.x + h * 0.8, c.y - h * 0.05}})),
+                    col);
             cv.fill(rect(c.x - h * 0.55, c.y - h * 0.1, h * 1.1, h * 0.85), col);
             break;
         case Symbol::Back:
         case Symbol::Next: {
             double d = s == Symbol::Next ? 1 : -1;
-            cv.fill(Shape{}.add(polygon({{c.x + d * h * 0.8, c.y}, {c.x + d * h * 0.05, c.y - h * 0.7},
-                                          {c.x + d * h * 0.05, c.y - h * 0.3}, {c.x - d * h * 0.75, c.y - h * 0.3},
-                                          {c.x - d * h * 0.75, c.y + h * 0.3}, {c.x + d * h * 0.05, c.y + h * 0.3},
-                                          {c.x + d * h * 0.05, c.y + h * 0.7}})),
+            cv.fill(Shape{}.add(polygon({{c.x + d * h * 0.8, c.y},
+                                         {c.x + d * h * 0.05, c.y - h * 0.7},
+                                         {c.x + d * h * 0.05, c.y - h * 0.3},
+                                         {c.x - d * h * 0.75, c.y - h * 0.3},
+                                         {c.x - d * h * 0.75, c.y + h * 0.3},
+                                         {c.x + d * h * 0.05, c.y + h * 0.3},
+                                         {c.x + d * h * 0.05, c.y + h * 0.7}})),
                     col);
             break;
         }
         case Symbol::Up:
         case Symbol::Down: {
             double d = s == Symbol::Down ? 1 : -1;
-            cv.fill(Shape{}.add(polygon({{c.x - h * 0.8, c.y - d * h * 0.4}, {c.x + h * 0.8, c.y - d * h * 0.4},
-                                          {c.x, c.y + d * h * 0.5}})),
+            cv.fill(Shape{}.add(polygon({{c.x - h * 0.8, c.y - d * h * 0.4},
+                                         {c.x + h * 0.8, c.y - d * h * 0.4},
+                                         {c.x, c.y + d * h * 0.5}})),
                     col);
             break;
         }
@@ -109,11 +125,16 @@ void symbol(Canvas& cv, Symbol s, P c, double z, RGBA col) {
             line({{c.x + h * 0.5, c.y - h * 0.5}, {c.x - h * 0.5, c.y + h * 0.5}}, z * 0.16);
             break;
         case Symbol::Check:
-            line({{c.x - h * 0.5, c.y}, {c.x - h * 0.1, c.y + h * 0.4}, {c.x + h * 0.55, c.y - h * 0.45}}, z * 0.16);
+            line({{c.x - h * 0.5, c.y},
+                  {c.x - h * 0.1, c.y + h * 0.4},
+                  {c.x + h * 0.55, c.y - h * 0.45}},
+                 z * 0.16);
             break;
         case Symbol::Camera: {
-            Mask m = Mask::of(roundRect(c.x - h * 0.8, c.y - h * 0.45, h * 1.6, h * 1.05, h * 0.2), cv.width(), cv.height());
-            m.unite(Mask::of(roundRect(c.x - h * 0.3, c.y - h * 0.65, h * 0.6, h * 0.3, h * 0.08), cv.width(), cv.height()));
+            Mask m = Mask::of(roundRect(c.x - h * 0.8, c.y - h * 0.45, h * 1.6, h * 1.05, h * 0.2),
+                              cv.width(), cv.height());
+            m.unite(Mask::of(roundRect(c.x - h * 0.3, c.y - h * 0.65, h * 0.6, h * 0.3, h * 0.08),
+                             cv.width(), cv.height()));
             m.subtract(Mask::of(circle({c.x, c.y + h * 0.08}, h * 0.36), cv.width(), cv.height()));
             cv.fillMask(m, col);
             cv.fill(circle({c.x, c.y + h * 0.08}, h * 0.22), col);
@@ -123,46 +144,63 @@ void symbol(Canvas& cv, Symbol s, P c, double z, RGBA col) {
             line({{c.x + h * 0.7, c.y - h * 0.7}, {c.x - h * 0.05, c.y + h * 0.05}}, z * 0.12);
             cv.fill(ellipse({c.x - h * 0.35, c.y + h * 0.35}, h * 0.38, h * 0.22, -45), col);
             break;
-        case Symbol::Star: cv.fill(star(c, h * 0.9, h * 0.4, 5), col); break;
+        case Symbol::Star:
+            cv.fill(star(c, h * 0.9, h * 0.4, 5), col);
+            break;
         case Symbol::Retry: {
             line(arcPoints(c, h * 0.6, h * 0.6, -60, 220, 30), z * 0.13);
-            P tip{c.x + h * 0.6 * std::cos(-60 * kPi / 180), c.y + h * 0.6 * std::sin(-60 * kPi / 180)};
-            cv.fill(Shape{}.add(polygon({{tip.x - h * 0.35, tip.y - h * 0.15}, {tip.x + h * 0.3, tip.y - h * 0.3},
-                                          {tip.x + h * 0.1, tip.y + h * 0.35}})),
+            P tip{c.x + h * 0.6 * std::cos(-60 * kPi / 180),
+                  c.y + h * 0.6 * std::sin(-60 * kPi / 180)};
+            cv.fill(Shape{}.add(polygon({{tip.x - h * 0.35, tip.y - h * 0.15},
+                                         {tip.x + h * 0.3, tip.y - h * 0.3},
+                                         {tip.x + h * 0.1, tip.y + h * 0.35}})),
                     col);
             break;
         }
         case Symbol::Scissors:
-            line(arcPoints({c.x - h * 0.45, c.y + h * 0.45}, h * 0.25, h * 0.25, 0, 360, 20), z * 0.08);
-            line(arcPoints({c.x + h * 0.45, c.y + h * 0.45}, h * 0.25, h * 0.25, 0, 360, 20), z * 0.08);
+            line(arcPoints({c.x - h * 0.45, c.y + h * 0.45}, h * 0.25, h * 0.25, 0, 360, 20),
+                 z * 0.08);
+            line(arcPoints({c.x + h * 0.45, c.y + h * 0.45}, h * 0.25, h * 0.25, 0, 360, 20),
+                 z * 0.08);
             line({{c.x - h * 0.3, c.y + h * 0.25}, {c.x + h * 0.4, c.y - h * 0.8}}, z * 0.1);
             line({{c.x + h * 0.3, c.y + h * 0.25}, {c.x - h * 0.4, c.y - h * 0.8}}, z * 0.1);
             break;
         case Symbol::Paper:
-            cv.fill(Shape{}.add(polygon({{c.x - h * 0.55, c.y - h * 0.75}, {c.x + h * 0.25, c.y - h * 0.75},
-                                          {c.x + h * 0.6, c.y - h * 0.4}, {c.x + h * 0.6, c.y + h * 0.75},
-                                          {c.x - h * 0.55, c.y + h * 0.75}})),
+            cv.fill(Shape{}.add(polygon({{c.x - h * 0.55, c.y - h * 0.75},
+                                         {c.x + h * 0.25, c.y - h * 0.75},
+                                         {c.x + h * 0.6, c.y - h * 0.4},
+                                         {c.x + h * 0.6, c.y + h * 0.75},
+                                         {c.x - h * 0.55, c.y + h * 0.75}})),
                     col);
             break;
         case Symbol::Kite:
-            cv.fill(Shape{}.add(polygon({{c.x, c.y - h * 0.85}, {c.x + h * 0.55, c.y - h * 0.15},
-                                          {c.x, c.y + h * 0.6}, {c.x - h * 0.55, c.y - h * 0.15}})),
+            cv.fill(Shape{}.add(polygon({{c.x, c.y - h * 0.85},
+                                         {c.x + h * 0.55, c.y - h * 0.15},
+                                         {c.x, c.y + h * 0.6},
+                                         {c.x - h * 0.55, c.y - h * 0.15}})),
                     col);
-            line(bezier({c.x, c.y + h * 0.6}, {c.x + h * 0.3, c.y + h * 0.7}, {c.x - h * 0.3, c.y + h * 0.8},
-                        {c.x + h * 0.1, c.y + h * 0.95}),
+            line(bezier({c.x, c.y + h * 0.6}, {c.x + h * 0.3, c.y + h * 0.7},
+                        {c.x - h * 0.3, c.y + h * 0.8}, {c.x + h * 0.1, c.y + h * 0.95}),
                  z * 0.05);
             break;
         case Symbol::Tail: {
             std::vector<P> t;
             for (int i = 0; i <= 24; ++i) {
                 double u = i / 24.0;
-                t.push_back({c.x + std::sin(u * 2.5 * kPi) * h * 0.35, c.y - h * 0.85 + u * h * 1.7});
+                t.push_back(
+                    {c.x + std::sin(u * 2.5 * kPi) * h * 0.35, c.y - h * 0.85 + u * h * 1.7});
             }
             line(t, z * 0.05);
             for (int i = 1; i < 4; ++i) {
                 P b = t[i * 6];
-                cv.fill(Shape{}.add(polygon({{b.x - h * 0.3, b.y - h * 0.16}, {b.x, b.y}, {b.x - h * 0.3, b.y + h * 0.16}})), col);
-                cv.fill(Shape{}.add(polygon({{b.x + h * 0.3, b.y - h * 0.16}, {b.x, b.y}, {b.x + h * 0.3, b.y + h * 0.16}})), col);
+                cv.fill(Shape{}.add(polygon({{b.x - h * 0.3, b.y - h * 0.16},
+                                             {b.x, b.y},
+                                             {b.x - h * 0.3, b.y + h * 0.16}})),
+                        col);
+                cv.fill(Shape{}.add(polygon({{b.x + h * 0.3, b.y - h * 0.16},
+                                             {b.x, b.y},
+                                             {b.x + h * 0.3, b.y + h * 0.16}})),
+                        col);
             }
             break;
         }
@@ -175,8 +213,10 @@ void symbol(Canvas& cv, Symbol s, P c, double z, RGBA col) {
 void roundButton(Canvas& cv, P c, double r, RGBA base, Symbol s, bool off) {
     cv.fill(circle({c.x, c.y + r * 0.06}, r * 0.98), kShadow);
     cv.fill(circle(c, r * 0.92 + std::max(2.0, r * 0.06)), kInk);
-    cv.fill(circle(c, r * 0.92), radial({c.x - r * 0.3, c.y - r * 0.4}, r * 1.4, base.lighter(0.35), base.darker(0.85)));
-    cv.fill(ellipse({c.x - r * 0.25, c.y - r * 0.5}, r * 0.45, r * 0.2, -20), kWhite.withAlpha(0.35f));
+    cv.fill(circle(c, r * 0.92),
+            radial({c.x - r * 0.3, c.y - r * 0.4}, r * 1.4, base.lighter(0.35), base.darker(0.85)));
+    cv.fill(ellipse({c.x - r * 0.25, c.y - r * 0.5}, r * 0.45, r * 0.2, -20),
+            kWhite.withAlpha(0.35f));
     symbol(cv, s, c, r * 1.1);
     if (off) slash(cv, c, r * 1.3);
 }
@@ -190,8 +230,8 @@ void squareButton(Canvas& cv, P c, double w, double h, RGBA base, Symbol s) {
 }
 
 RGBA paperColor(int paper) {
-    static const RGBA c[5] = {rgb(232, 72, 72), rgb(60, 130, 220), rgb(80, 175, 90), rgb(250, 200, 50),
-                              rgb(160, 95, 205)};
+    static const RGBA c[5] = {rgb(232, 72, 72), rgb(60, 130, 220), rgb(80, 175, 90),
+                              rgb(250, 200, 50), rgb(160, 95, 205)};
     return c[(paper - 1) % 5];
 }
 
@@ -213,7 +253,8 @@ Paint paperPattern(int paper) {
             }));
         case 3:  // gingham
             return Paint(PaintFn([base](double x, double y) {
-                double a = std::fmod(x + 4000, 32.0) < 16 ? 1 : 0, b = std::fmod(y + 4000, 32.0) < 16 ? 1 : 0;
+                double a = std::fmod(x + 4000, 32.0) < 16 ? 1 : 0,
+                       b = std::fmod(y + 4000, 32.0) < 16 ? 1 : 0;
                 return base.mix(kWhite, float(0.25 * a + 0.25 * b));
             }));
         case 4:  // little stars
@@ -264,7 +305,8 @@ void hand(Canvas& cv, P c, double k, bool pressed) {
     if (pressed) {
         P tip = t.apply({0, -62});
         cv.fill(stroke(arcPoints(tip, 16 * k, 16 * k, 0, 360, 30), 3 * k), kWhite.withAlpha(0.9f));
-        cv.fill(stroke(arcPoints(tip, 26 * k, 26 * k, 0, 360, 36), 2.5 * k), kWhite.withAlpha(0.6f));
+        cv.fill(stroke(arcPoints(tip, 26 * k, 26 * k, 0, 360, 36), 2.5 * k),
+                kWhite.withAlpha(0.6f));
     }
 }
 
@@ -287,10 +329,12 @@ void tree(Canvas& cv, P b, double w, double h, int kind) {
     s.add(circle({b.x - r * 0.85, cy + r * 0.1}, r * 0.9));
     s.add(circle({b.x + r * 0.85, cy + r * 0.1}, r * 0.9));
     s.add(circle({b.x, cy + r * 0.45}, r * 0.85));
-    inked(cv, s, radial({b.x - r * 0.5, cy - r}, r * 2.6, leaf.lighter(0.25), leaf.darker(0.75)), 3);
+    inked(cv, s, radial({b.x - r * 0.5, cy - r}, r * 2.6, leaf.lighter(0.25), leaf.darker(0.75)),
+          3);
     Rng rng(unsigned(w * 7 + h));
     for (int i = 0; i < 6; ++i)
-        cv.fill(circle({b.x + rng.range(-r, r), cy + rng.range(-r, r * 0.6)}, r * 0.09), rgb(230, 70, 70));
+        cv.fill(circle({b.x + rng.range(-r, r), cy + rng.range(-r, r * 0.6)}, r * 0.09),
+                rgb(230, 70, 70));
 }
 
 void cloud(Canvas& cv, P c, double w, double h, float opacity) {
@@ -307,24 +351,33 @@ void bird(Canvas& cv, P c, double z, double wing) {
     RGBA body = rgb(70, 90, 160);
     double wy = -wing * z * 0.45;
     inked(cv, ellipse(c, z * 0.32, z * 0.18), body, 2);
-    cv.fill(stroke(quad({c.x - z * 0.05, c.y}, {c.x - z * 0.3, c.y + wy - z * 0.05}, {c.x - z * 0.55, c.y + wy}), z * 0.12),
+    cv.fill(stroke(quad({c.x - z * 0.05, c.y}, {c.x - z * 0.3, c.y + wy - z * 0.05},
+                        {c.x - z * 0.55, c.y + wy}),
+                   z * 0.12),
             body.lighter(0.2));
-    cv.fill(stroke(quad({c.x + z * 0.05, c.y}, {c.x + z * 0.3, c.y + wy - z * 0.05}, {c.x + z * 0.55, c.y + wy}), z * 0.12),
+    cv.fill(stroke(quad({c.x + z * 0.05, c.y}, {c.x + z * 0.3, c.y + wy - z * 0.05},
+                        {c.x + z * 0.55, c.y + wy}),
+                   z * 0.12),
             body.lighter(0.2));
-    cv.fill(Shape{}.add(polygon({{c.x + z * 0.3, c.y - z * 0.04}, {c.x + z * 0.45, c.y + z * 0.02}, {c.x + z * 0.3, c.y + z * 0.07}})),
+    cv.fill(Shape{}.add(polygon({{c.x + z * 0.3, c.y - z * 0.04},
+                                 {c.x + z * 0.45, c.y + z * 0.02},
+                                 {c.x + z * 0.3, c.y + z * 0.07}})),
             kOrange);
     cv.fill(circle({c.x + z * 0.2, c.y - z * 0.05}, z * 0.035), kInk);
 }
 
 void flowerDots(Canvas& cv, int count, double x0, double y0, double x1, double y1, unsigned seed) {
     Rng r(seed);
-    static const RGBA cols[4] = {rgb(255, 255, 255), rgb(255, 220, 60), rgb(250, 120, 160), rgb(190, 140, 240)};
+    static const RGBA cols[4] = {rgb(255, 255, 255), rgb(255, 220, 60), rgb(250, 120, 160),
+                                 rgb(190, 140, 240)};
     Shape s[4];
-    for (int i = 0; i < count; ++i) s[i % 4].add(circle({r.range(x0, x1), r.range(y0, y1)}, r.range(2, 4)));
+    for (int i = 0; i < count; ++i)
+        s[i % 4].add(circle({r.range(x0, x1), r.range(y0, y1)}, r.range(2, 4)));
     for (int i = 0; i < 4; ++i) cv.fill(s[i], cols[i]);
 }
 
-void label(Canvas& cv, const std::string& text, P c, double size, double maxWidth, RGBA color, int outline) {
+void label(Canvas& cv, const std::string& text, P c, double size, double maxWidth, RGBA color,
+           int outline) {
     TextStyle st;
     st.size = size;
     st.maxWidth = maxWidth;

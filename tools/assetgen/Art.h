@@ -15,8 +15,30 @@ extern const RGBA kInk, kWhite, kShadow, kGreen, kBlue, kRed, kYellow, kOrange, 
 void inked(Canvas& cv, const Shape& s, const Paint& fill, double outline = 3, RGBA ink = kInk);
 
 enum class Symbol {
-    None, Play, Music, Mic, Globe, Gear, Speaker, Share, Map, Back, Next, Up, Down, Close, Check,
-    Camera, Brush, Star, Retry, Scissors, Paper, Kite, Tail, Sticker
+    None,
+    Play,
+    Music,
+    Mic,
+    Globe,
+    Gear,
+    Speaker,
+    Share,
+    Map,
+    Back,
+    Next,
+    Up,
+    Down,
+    Close,
+    Check,
+    Camera,
+    Brush,
+    Star,
+    Retry,
+    Scissors,
+    Paper,
+    Kite,
+    Tail,
+    Sticker
 };
 void symbol(Canvas& cv, Symbol s, P c, double size, RGBA color = kWhite);
 void slash(Canvas& cv, P c, double size);  // the red "off" bar
@@ -27,7 +49,7 @@ Paint paperPattern(int paper);  // papers 1-5
 RGBA paperColor(int paper);
 
 void kiteIcon(Canvas& cv, P c, double w, double h, const Paint& fill, bool sticks = true);
-void hand(Canvas& cv, P c, double scale, bool pressed);  // fingertip up-left of c
+void hand(Canvas& cv, P c, double scale, bool pressed);       // fingertip up-left of c
 void tree(Canvas& cv, P base, double w, double h, int kind);  // kind 0 round, 1 pine, 2 bush
 void cloud(Canvas& cv, P c, double w, double h, float opacity = 1);
 void bird(Canvas& cv, P c, double size, double wing);  // wing -1 (down) .. 1 (up)

@@ -18,7 +18,9 @@ double signedArea(const Contour& c) {
     return a * 0.5;
 }
 
-int segmentsFor(double r) { return std::clamp(int(r * 0.9) + 12, 12, 160); }
+int segmentsFor(double r) {
+    return std::clamp(int(r * 0.9) + 12, 12, 160);
+}
 
 // Adds the span [xa, xb) of one sub-row to an accumulator row.
 void addSpan(std::vector<float>& acc, std::vector<float>& diff, double xa, double xb, int w,
@@ -38,11 +40,15 @@ void addSpan(std::vector<float>& acc, std::vector<float>& diff, double xa, doubl
 }
 }  // namespace
 
-RGBA rgb(int r, int g, int b, int a) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+RGBA rgb(int r, int g, int b, int a) {
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+}
 RGBA RGBA::mix(RGBA o, float t) const {
     return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t};
 }
-RGBA RGBA::lighter(float f) const { return mix({1, 1, 1, a}, f); }
+RGBA RGBA::lighter(float f) const {
+    return mix({1, 1, 1, a}, f);
+}
 
 Shape& Shape::add(const Shape& o) {
     contours.insert(contours.end(), o.contours.begin(), o.contours.end());
@@ -58,8 +64,8 @@ Affine Affine::rotate(double degrees) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 Affine Affine::then(const Affine& o) const {
-    return {o.a * a + o.c * b,         o.b * a + o.d * b,         o.a * c + o.c * d,
-            o.b * c + o.d * d,         o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+    return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+            o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
 Contour Affine::apply(const Contour& c) const {
     Contour out;
@@ -102,7 +108,9 @@ Shape ellipse(P c, double rx, double ry, double rotDeg) {
     orientCcw(k);
     return Shape{}.add(std::move(k));
 }
-Shape circle(P c, double r) { return ellipse(c, r, r); }
+Shape circle(P c, double r) {
+    return ellipse(c, r, r);
+}
 
 Shape rect(double x, double y, double w, double h) {
     return Shape{}.add(polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}));
@@ -138,7 +146,9 @@ Shape stroke(const std::vector<P>& pts, double width, bool closed) {
         double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
         if (len < 1e-9) continue;
         double nx = -dy / len * hw, ny = dx / len * hw;
-        s.add(polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny},
+        s.add(polygon({{a.x + nx, a.y + ny},
+                       {b.x + nx, b.y + ny},
+                       {b.x - nx, b.y - ny},
                        {a.x - nx, a.y - ny}}));
     }
     for (size_t i = 0; i < n; ++i) s.add(circle(pts[i], hw));  // round joins and caps
@@ -205,7 +215,8 @@ std::vector<P> bezier(P a, P b, P c, P d, int steps) {
     std::vector<P> out;
     for (int i = 0; i <= steps; ++i) {
         double t = double(i) / steps, u = 1 - t;
-        out.push_back(a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t));
+        out.push_back(a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) +
+                      d * (t * t * t));
     }
     return out;
 }
@@ -410,8 +421,10 @@ void Canvas::draw(const Canvas& src, double dx, double dy, double scale, float o
             // Average the source pixels under this destination pixel.
             double sx0 = (x - dx) * inv, sx1 = (x + 1 - dx) * inv;
             double sy0 = (y - dy) * inv, sy1 = (y + 1 - dy) * inv;
-            int ix0 = std::max(0, int(sx0)), ix1 = std::min(src.w_, std::max(ix0 + 1, int(std::ceil(sx1))));
-            int iy0 = std::max(0, int(sy0)), iy1 = std::min(src.h_, std::max(iy0 + 1, int(std::ceil(sy1))));
+            int ix0 = std::max(0, int(sx0)),
+                ix1 = std::min(src.w_, std::max(ix0 + 1, int(std::ceil(sx1))));
+            int iy0 = std::max(0, int(sy0)),
+                iy1 = std::min(src.h_, std::max(iy0 + 1, int(std::ceil(sy1))));
             float acc[4] = {0, 0, 0, 0};
             int n = 0;
             for (int sy = iy0; sy < iy1; ++sy)

@@ -22,7 +22,8 @@ Canvas thumbnail(const Canvas& pic) {
     return out;
 }
 
-bool writeContactSheet(const std::string& path, const std::vector<Picture>& pics, const std::vector<Canvas>& thumbs) {
+bool writeContactSheet(const std::string& path, const std::vector<Picture>& pics,
+                       const std::vector<Canvas>& thumbs) {
     int rows = int((pics.size() + kCols - 1) / kCols);
     Canvas sheet(kCols * kCellW, rows * kCellH);
     sheet.fillAll(rgb(255, 255, 255));
@@ -39,7 +40,8 @@ bool writeContactSheet(const std::string& path, const std::vector<Picture>& pics
         drawText(sheet, name, {cx + kCellW / 2.0, cy + 101.0}, st);
         st.size = 9;
         st.color = rgb(110, 110, 110);
-        drawText(sheet, std::to_string(pics[i].w) + "x" + std::to_string(pics[i].h), {cx + kCellW / 2.0, cy + 112.0}, st);
+        drawText(sheet, std::to_string(pics[i].w) + "x" + std::to_string(pics[i].h),
+                 {cx + kCellW / 2.0, cy + 112.0}, st);
     }
     return writePng(path, sheet.width(), sheet.height(), sheet.toRgba8());
 }

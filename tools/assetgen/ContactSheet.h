@@ -9,6 +9,7 @@
 namespace assetgen {
 
 Canvas thumbnail(const Canvas& picture);  // fits a 120 x 90 cell, checkerboard behind
-bool writeContactSheet(const std::string& path, const std::vector<Picture>& pics, const std::vector<Canvas>& thumbs);
+bool writeContactSheet(const std::string& path, const std::vector<Picture>& pics,
+                       const std::vector<Canvas>& thumbs);
 
 }  // namespace assetgen

@@ -4,4 +4,4 @@
 namespace assetgen {
 // Particle descriptions and skeletal animations (with their atlases) in the engine's formats.
 bool writeEffects(const std::string& outDir);
-}
+}  // namespace assetgen

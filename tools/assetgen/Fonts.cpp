@@ -16,7 +16,8 @@ bool copyFonts(const std::string& outDir) {
         std::string src = systemFont(f.role);
         std::ifstream in(src, std::ios::binary);
         if (src.empty() || !in) {
-            std::fprintf(stderr, "assetgen: no installed font for %s (run scripts/deps.sh)\n", f.packName.c_str());
+            std::fprintf(stderr, "assetgen: no installed font for %s (run scripts/deps.sh)\n",
+                         f.packName.c_str());
             ok = false;
             continue;
         }

@@ -100,7 +100,9 @@ std::vector<P> local(const std::vector<P>& design, P origin, int w, int h) {
 }
 }  // namespace
 
-int pieceCount(int shape) { return int(kite::corners(shape).size()); }
+int pieceCount(int shape) {
+    return int(kite::corners(shape).size());
+}
 
 void paper(Canvas& cv, int p) {
     Mask shadow = paperMask().shifted(6, 8);
@@ -127,7 +129,9 @@ void paperWithPiecesRemoved(Canvas& cv, int p, int shape, int k) {
     cv.fill(stroke(px(kite::cutPath(shape)), 2, true), rgb(0, 0, 0, 40));
 }
 
-void cutPiece(Canvas& cv, int shape, int p, int k) { drawMasked(cv, p, pieceMask(shape, k)); }
+void cutPiece(Canvas& cv, int shape, int p, int k) {
+    drawMasked(cv, p, pieceMask(shape, k));
+}
 
 void cutKite(Canvas& cv, int shape, int p) {
     drawMasked(cv, p, kiteMask(shape));
@@ -148,7 +152,8 @@ void finishedKite(Canvas& cv, int shape, int p, bool decorated) {
         P c = px({504, 369});
         art::inked(cv, star(c, 70, 32, 5), rgb(255, 220, 60), 4);
         std::vector<P> tail;
-        for (int i = 0; i <= 30; ++i) tail.push_back(px({510 + 25 * std::sin(i * 0.4), 102.0 - i * 3.4}));
+        for (int i = 0; i <= 30; ++i)
+            tail.push_back(px({510 + 25 * std::sin(i * 0.4), 102.0 - i * 3.4}));
         cv.fill(stroke(tail, 4), art::kInk);
     }
 }
@@ -187,7 +192,8 @@ void stickGlue(Canvas& cv, int shape, int s) {
 
 void tape(Canvas& cv, int shape, int t) {
     P target = kite::tapeTarget(shape, t);
-    double ang = std::atan2(-(target.y - kCentre.y), target.x - kCentre.x) * 180 / 3.14159265358979 + 90;
+    double ang =
+        std::atan2(-(target.y - kCentre.y), target.x - kCentre.x) * 180 / 3.14159265358979 + 90;
     Affine a = Affine::rotate(ang).then(Affine::translate(cv.width() / 2.0, cv.height() / 2.0));
     Contour c;
     for (int i = 0; i <= 6; ++i) c.push_back({-30.0 + i * 10, -16.0 + (i % 2) * 3});
@@ -228,8 +234,8 @@ void maze(Canvas& cv) {
 }
 
 ThreadFrame threadFrame(int stage) {
-    static const ThreadFrame f[6] = {{721, 446, 1, 1},     {720, 446, 1, 1},    {716, 422, 1, 1.218},
-                                     {720, 422, 1, 1.22},  {721, 422, 1, 1.22}, {721, 422, 1, 1.22}};
+    static const ThreadFrame f[6] = {{721, 446, 1, 1},    {720, 446, 1, 1},    {716, 422, 1, 1.218},
+                                     {720, 422, 1, 1.22}, {721, 422, 1, 1.22}, {721, 422, 1, 1.22}};
     return f[stage - 1];
 }
 
@@ -238,7 +244,9 @@ void threadStage(Canvas& cv, int stage) {
     ThreadFrame f = threadFrame(stage);
     auto L = [&](std::vector<P> d) {
         std::vector<P> out;
-        for (P p : d) out.push_back({(p.x - f.cx) / f.sx + cv.width() / 2.0, (f.cy - p.y) / f.sy + cv.height() / 2.0});
+        for (P p : d)
+            out.push_back(
+                {(p.x - f.cx) / f.sx + cv.width() / 2.0, (f.cy - p.y) / f.sy + cv.height() / 2.0});
         return out;
     };
     RGBA thread = rgb(250, 250, 250), shade = rgb(120, 100, 90);
@@ -248,7 +256,9 @@ void threadStage(Canvas& cv, int stage) {
     };
     P topHole{512, 548}, lowHole{512, 301}, knot{850, 372};
     switch (stage) {
-        case 1: draw(bezier(topHole, {640, 560}, {760, 420}, {900, 330})); break;
+        case 1:
+            draw(bezier(topHole, {640, 560}, {760, 420}, {900, 330}));
+            break;
         case 2:
             draw(bezier(topHole, {640, 560}, {760, 430}, {880, 380}));
             draw(bezier(lowHole, {640, 290}, {760, 330}, {880, 362}));
@@ -266,7 +276,8 @@ void threadStage(Canvas& cv, int stage) {
             if (stage >= 5) draw(arcPoints({knot.x - 14, knot.y + 12}, 14, 12, 0, 360, 20));
             if (stage == 6) {
                 draw(arcPoints({knot.x + 14, knot.y + 12}, 14, 12, 0, 360, 20));
-                draw(bezier(knot, {900, 360}, {930, 420}, {f.cx + cv.width() / 2.0 * f.sx - 4, 440}));
+                draw(bezier(knot, {900, 360}, {930, 420},
+                            {f.cx + cv.width() / 2.0 * f.sx - 4, 440}));
             }
         }
     }

@@ -7,12 +7,12 @@ namespace assetgen::kiteart {
 
 constexpr int kW = 1024, kH = 768;  // full-window pictures
 
-void paper(Canvas& cv, int paper);                          // the whole sheet
-void shapeDrawing(Canvas& cv, int shape);                   // solid outline under the paper
-void cutGuide(Canvas& cv, int shape);                       // dashed line to cut along
+void paper(Canvas& cv, int paper);         // the whole sheet
+void shapeDrawing(Canvas& cv, int shape);  // solid outline under the paper
+void cutGuide(Canvas& cv, int shape);      // dashed line to cut along
 void paperWithPiecesRemoved(Canvas& cv, int paper, int shape, int k);
-void cutPiece(Canvas& cv, int shape, int paper, int k);     // piece k alone
-void cutKite(Canvas& cv, int shape, int paper);             // the kite cut out of the paper
+void cutPiece(Canvas& cv, int shape, int paper, int k);  // piece k alone
+void cutKite(Canvas& cv, int shape, int paper);          // the kite cut out of the paper
 void finishedKite(Canvas& cv, int shape, int paper, bool decorated);  // with sticks and tapes
 int pieceCount(int shape);
 

@@ -15,7 +15,6 @@ std::vector<P> toP(std::span<const KiteTables::DesignPoint> pts) {
 
 }  // namespace
 
-
 std::vector<P> corners(int shape) {
     const auto& c = KiteTables::corners(shape);
     std::vector<P> out;
@@ -23,7 +22,9 @@ std::vector<P> corners(int shape) {
     return out;
 }
 
-std::vector<P> cutPath(int shape) { return toP(KiteTables::cutPath(shape)); }
+std::vector<P> cutPath(int shape) {
+    return toP(KiteTables::cutPath(shape));
+}
 
 std::vector<int> cornerPathIndex(int shape) {
     std::vector<P> path = cutPath(shape);
@@ -42,8 +43,12 @@ std::vector<int> cornerPathIndex(int shape) {
     return idx;
 }
 
-int stickCount(int shape) { return KiteTables::stickLayout(shape).stickCount; }
-int tapeCount(int shape) { return KiteTables::stickLayout(shape).tapeCount; }
+int stickCount(int shape) {
+    return KiteTables::stickLayout(shape).stickCount;
+}
+int tapeCount(int shape) {
+    return KiteTables::stickLayout(shape).tapeCount;
+}
 P stickTarget(int shape, int stick) {
     auto p = KiteTables::stickLayout(shape).stickTarget[stick - 1];
     return {p.x, p.y};
@@ -52,7 +57,9 @@ P tapeTarget(int shape, int tape) {
     auto p = KiteTables::stickLayout(shape).tapeTarget[tape - 1];
     return {p.x, p.y};
 }
-std::vector<P> gluePath(int shape, int stick) { return toP(KiteTables::stickPath(shape, stick)); }
+std::vector<P> gluePath(int shape, int stick) {
+    return toP(KiteTables::stickPath(shape, stick));
+}
 
 std::vector<Wall> mazeWalls() {
     std::vector<Wall> out;

@@ -10,8 +10,8 @@ namespace assetgen::kite {
 
 constexpr int kShapes = 5, kPapers = 5;
 
-std::vector<P> corners(int shape);           // 4, or 6 for shape 4
-std::vector<P> cutPath(int shape);           // closed loop, clockwise on screen
+std::vector<P> corners(int shape);            // 4, or 6 for shape 4
+std::vector<P> cutPath(int shape);            // closed loop, clockwise on screen
 std::vector<int> cornerPathIndex(int shape);  // path index nearest to each corner
 int stickCount(int shape);
 int tapeCount(int shape);
@@ -24,7 +24,9 @@ struct Wall {
 std::vector<Wall> mazeWalls();
 
 // Design point to pixel on a full-window picture.
-inline P px(P d) { return {d.x, 768.0 - d.y}; }
+inline P px(P d) {
+    return {d.x, 768.0 - d.y};
+}
 std::vector<P> px(const std::vector<P>& d);
 
 }  // namespace assetgen::kite

@@ -9,10 +9,11 @@
 namespace assetgen {
 
 struct SoundSpec {
-    std::string name;   // as the game asks for it, with ".mp3"
-    std::string voice;  // words to speak; empty for a synthesised effect
-    std::string effect; // recipe of a synthesised effect
-    double maxSeconds;  // a voice is sped up until it fits (the game cuts clips at this length); 0 = free
+    std::string name;    // as the game asks for it, with ".mp3"
+    std::string voice;   // words to speak; empty for a synthesised effect
+    std::string effect;  // recipe of a synthesised effect
+    double maxSeconds;   // a voice is sped up until it fits (the game cuts clips at this length); 0
+                         // = free
 };
 
 const std::vector<SoundSpec>& soundTable();

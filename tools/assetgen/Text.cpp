@@ -90,7 +90,8 @@ void renderLine(Mask& m, FT_Face face, const Glyphs& g, double x, double baselin
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_Bitmap& bm = face->glyph->bitmap;
             int ox = int(std::lround(pen + g.pos[i].x_offset / 64.0)) + face->glyph->bitmap_left;
-            int oy = int(std::lround(baseline - g.pos[i].y_offset / 64.0)) - face->glyph->bitmap_top;
+            int oy =
+                int(std::lround(baseline - g.pos[i].y_offset / 64.0)) - face->glyph->bitmap_top;
             for (unsigned r = 0; r < bm.rows; ++r)
                 for (unsigned c = 0; c < bm.width; ++c) {
                     int x0 = ox + int(c), y0 = oy + int(r);
@@ -145,7 +146,8 @@ void drawText(Canvas& cv, const std::string& utf8, P c, const TextStyle& st) {
         size = std::max(6.0, std::floor(size * st.maxWidth / widest));
     }
     double lineH = size * 1.2;
-    double ascent = face->size->metrics.ascender / 64.0, descent = -face->size->metrics.descender / 64.0;
+    double ascent = face->size->metrics.ascender / 64.0,
+           descent = -face->size->metrics.descender / 64.0;
     double widest = 0;
     for (auto& g : shaped) widest = std::max(widest, g.width);
     int pad = st.outline + int(size * 0.3) + 4;

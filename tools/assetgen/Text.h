@@ -8,10 +8,10 @@
 namespace assetgen {
 
 struct TextStyle {
-    double size = 40;         // pixel size before shrinking to fit
-    double maxWidth = 0;      // 0: no limit; otherwise the size shrinks until the line fits
+    double size = 40;     // pixel size before shrinking to fit
+    double maxWidth = 0;  // 0: no limit; otherwise the size shrinks until the line fits
     RGBA color = rgb(255, 255, 255);
-    int outline = 0;          // outline radius in pixels, 0 for none
+    int outline = 0;  // outline radius in pixels, 0 for none
     RGBA outlineColor = rgb(60, 40, 20);
     bool bold = true;
 };

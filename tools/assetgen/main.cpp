@@ -63,7 +63,8 @@ void parallelFor(size_t n, unsigned jobs, F work) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) {
-        std::fprintf(stderr, "usage: breezle-assetgen --out DIR --src TOOLDIR [--sheet FILE] [--jobs N]\n");
+        std::fprintf(stderr,
+                     "usage: breezle-assetgen --out DIR --src TOOLDIR [--sheet FILE] [--jobs N]\n");
         return 2;
     }
     unsigned jobs = opt.jobs ? opt.jobs : std::max(2u, std::thread::hardware_concurrency());
@@ -92,8 +93,10 @@ int main(int argc, char** argv) {
     if (!opt.sheet.empty() && !writeContactSheet(opt.sheet, pics, thumbs)) ++failures;
 
     auto t2 = std::chrono::steady_clock::now();
-    auto ms = [](auto a, auto b) { return long(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count()); };
-    std::printf("assetgen: %zu pictures in %ld ms, everything in %ld ms (%u threads)\n", pics.size(), ms(t0, t1),
-                ms(t0, t2), jobs);
+    auto ms = [](auto a, auto b) {
+        return long(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+    };
+    std::printf("assetgen: %zu pictures in %ld ms, everything in %ld ms (%u threads)\n",
+                pics.size(), ms(t0, t1), ms(t0, t2), jobs);
     return failures ? 1 : 0;
 }

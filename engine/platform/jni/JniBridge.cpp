@@ -90,7 +90,6 @@ std::u16string toUtf16(const std::string& s) {
     return out;
 }
 
-
 // Calls the method with the return type the signature names; the result is dropped.
 void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jvalue* args) {
     switch (ret) {
@@ -126,7 +125,6 @@ void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jva
             break;  // 'L' and '['
     }
 }
-
 
 }  // namespace
 
