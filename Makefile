@@ -33,11 +33,15 @@ play: build
 	    $(MAKE) --no-print-directory demo; \
 	fi
 
+# A whole workshop session without a window: menus, cutting, sticks; the saved kite pictures
+# land in build/demo/data.
 demo: build
-	@mkdir -p $(BUILD)/demo
+	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@$(BUILD)/hosts/headless/breezle-headless --assets $(BUILD)/assets --data $(BUILD)/demo/data \
-	    --script hosts/headless/scripts/demo.txt --log $(BUILD)/demo/events.jsonl --shots $(BUILD)/demo/shots
-	@echo "Event log: $(BUILD)/demo/events.jsonl"
+	    --script hosts/headless/scripts/sticks.txt --log $(BUILD)/demo/events.jsonl --shots $(BUILD)/demo/shots \
+	    2>$(BUILD)/demo/stderr.txt
+	@echo "Screenshots: $(BUILD)/demo/shots   Saved kite: $(BUILD)/demo/data/Image_Save_Kites.png"
+	@echo "Event log:   $(BUILD)/demo/events.jsonl"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
