@@ -2,7 +2,6 @@
 # Installs the Debian packages the build, the tests and the hosts need. Runs apt-get when we are
 # root; otherwise prints the exact command and stops.
 set -euo pipefail
-what=${1:-all}
 
 build_pkgs="cmake g++ make pkg-config ccache libpng-dev zlib1g-dev libdeflate-dev libfreetype-dev
   libharfbuzz-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
