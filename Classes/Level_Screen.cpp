@@ -186,6 +186,8 @@ void Level_Screen::addBoardLabel(int i) {
         label->setFontSize(20);
         const float width = i == 3 ? 80 : i == 5 ? 140 : 100;
         label->setDimensions(Size(width, 150));
+        // A word longer than its board would stick out: the label shrinks until it fits.
+        wrapText(label, Size(width, 150));
     }
     board->addChild(label);
     labels_[i - 1] = label;
