@@ -1,4 +1,5 @@
 #include "Phase1_CreateTheKite.h"
+#include "GameSounds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "ParticleSetup.h"
 #include "ScreenLayout.h"
 #include "SettingPanel.h"
+#include "phase2_decoration.h"
 #include "actions/Actions.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr Vec2 kParked{10000, 10000};  // far outside the window
 constexpr float kDishOffset = 1000;    // the dish and its tools wait this far to the right
 constexpr int kPathCapacity = 1000;
+constexpr float kFadeToDecoration = 1.0f;
 
 // Dish tools, in the order of the steps: glue, sticks, tape.
 constexpr const char* kDishToolFile[3] = {"Phase1_CTK_glue.png", "Phase1_CTK_sticks.png",
@@ -47,7 +50,6 @@ constexpr Decor kDecor[6] = {
     {"Phase1_CTK_bgObj5.png", {0, 610}},   {"Phase1_CTK_bgObj6.png", {59, 13}},
 };
 
-constexpr const char* kTapSound = "TAP BUTTON.mp3";
 constexpr const char* kPutSound = "STICK PUT.mp3";
 constexpr const char* kGlueSound = "cream.mp3";
 
@@ -71,6 +73,12 @@ Vec2 touchIn(Node* layer, const TouchSet& touches) {
 }
 
 }  // namespace
+
+// Touch comes on once the glue tube has arrived (StartPhase).
+const ScreenStartup Phase1_CreateTheKite::kStartup = {
+    "Phase1_CreateTheKite", "Breezle: Phase 1-Create the kits", 1, CacheEmptied::AtStart,
+    {{InputSwitch::kAtHead, true}, {InputSwitch::kAtTail, false}}, {2.0f},
+    ViewScale::Variant::Logging, LevelMapEntry{}, EffectRelease::KeepPlaying, 0.7f};
 
 bool Phase1_CreateTheKite::init() {
     if (!initHead()) return false;
@@ -276,7 +284,7 @@ bool Phase1_CreateTheKite::beganOnNextButton(Vec2 p) {
     if (!next_button->getBoundingBox().containsPoint(p) || next_button->getOpacity() != 255)
         return false;
     setting_ph1_create->DisabledPanel();
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     particles->setVisible(false);
     isFromLevel = 0;
     getOnlyKite();
@@ -288,12 +296,11 @@ bool Phase1_CreateTheKite::beganOnNextButton(Vec2 p) {
 }
 
 void Phase1_CreateTheKite::openDecorationPhase() {
-    log("Phase1_CreateTheKite: the kite is saved; the decoration phase is not part of the game "
-        "yet, so the scene stays");
+    gate().leave(phase2_decoration::scene(), kFadeToDecoration);
 }
 
 void Phase1_CreateTheKite::pickUpGlue(Vec2 p) {
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     tool_state = kGlueHeld;
     held_tool[0]->setVisible(true);
     held_tool[0]->setPosition(p);
@@ -304,7 +311,7 @@ void Phase1_CreateTheKite::pickUpGlue(Vec2 p) {
 }
 
 void Phase1_CreateTheKite::pickUpStick(Vec2 p) {
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     hint_layer->HideHint();
     bool crossStick = sticks_placed == 1 && WhichShape >= 1 && WhichShape <= 3;
     if (crossStick) {
@@ -322,7 +329,7 @@ void Phase1_CreateTheKite::pickUpStick(Vec2 p) {
 }
 
 void Phase1_CreateTheKite::pickUpTape(Vec2 p) {
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     hint_layer->HideHint();
     hint_layer->RoundHint(tape_points[tapes_placed], 0);
     popTool(dish_tool[2]);

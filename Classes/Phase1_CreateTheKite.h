@@ -24,7 +24,7 @@ class SettingPanel;
 
 class Phase1_CreateTheKite : public GameScreen<Phase1_CreateTheKite> {
 public:
-    static constexpr const char* kScreenName = "Phase1_CreateTheKite";
+    static const ScreenStartup kStartup;
 
     // What the player is holding.
     enum ToolState {
@@ -88,8 +88,8 @@ public:
     gust::RenderTarget* snapshot() const { return snapshot_; }
     HintAnimation* hintLayer() const { return hint_layer; }
 
-    // Until the decoration phase is part of the game, leaving by the next button ends here.
-    static void openDecorationPhase();
+    // The decorated kite's scene, through a 1.0 s round fade.
+    void openDecorationPhase();
 
 private:
     void buildLayout();

@@ -1,4 +1,5 @@
 #include "Phase1_CutTheKite.h"
+#include "GameSounds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,6 @@ using namespace gust;
 
 namespace {
 
-constexpr const char* kTapSound = "TAP BUTTON.mp3";
 constexpr const char* kCutSound = "CUT.mp3";
 constexpr const char* kPaperVoice = "SELECT THE PAPER YOU LOVE .mp3";
 constexpr const char* kShapeVoice = "SELECT THE SHAPE OF YOUR KITE .mp3";
@@ -90,6 +90,11 @@ bool contains(Node* node, Vec2 p) {
 // ---------------------------------------------------------------------------------------------
 // Building the scene
 // ---------------------------------------------------------------------------------------------
+
+const ScreenStartup Phase1_CutTheKite::kStartup = {
+    "Phase1_CutTheKite", "Breezle: Phase 1-Cut the kits", 1, CacheEmptied::AtStart,
+    {{InputSwitch::kAtHead, true}}, {2.0f}, ViewScale::Variant::Logging,
+    LevelMapEntry{2, false}, EffectRelease::StopThatEffect};
 
 bool Phase1_CutTheKite::init() {
     if (!initHead()) return false;
@@ -319,7 +324,7 @@ void Phase1_CutTheKite::touchBeganPaperPanel() {
     Sprite* close = paperPanel.closeButton;
     if (contains(close, touchPoint) && isIdle(close)) {
         setTouchEnabled(false);
-        SoundEngine::shared().playEffect(kTapSound);
+        SoundEngine::shared().playEffect(GameSound::Tap);
         close->runAction(press());
         scheduleOnce([this](float) { PaperLayerClose(); }, 0.3f, "PaperLayerClose");
     }
@@ -327,7 +332,7 @@ void Phase1_CutTheKite::touchBeganPaperPanel() {
 }
 
 void Phase1_CutTheKite::choosePaper(int k) {
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     setTouchEnabled(false);
     scheduleOnce(&Phase1_CutTheKite::setTouchOn, kTouchBackAfter);
     paperPanel.button[k - 1]->runAction(
@@ -343,7 +348,7 @@ void Phase1_CutTheKite::touchBeganShapePanel() {
     Sprite* close = shapePanel.closeButton;
     if (contains(close, touchPoint) && isIdle(close)) {
         setTouchEnabled(false);
-        SoundEngine::shared().playEffect(kTapSound);
+        SoundEngine::shared().playEffect(GameSound::Tap);
         sayShapeVoiceOnce();
         close->runAction(
             Sequence::create(press(), CallFunc::create(this, &Phase1_CutTheKite::ShapeLayerClose)));
@@ -352,7 +357,7 @@ void Phase1_CutTheKite::touchBeganShapePanel() {
 }
 
 void Phase1_CutTheKite::chooseShape(int k) {
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     setTouchEnabled(false);
     shapePanel.button[k - 1]->runAction(
         Sequence::create(press(), CallFunc::create(this, &Phase1_CutTheKite::ShapeLayerClose)));
@@ -375,14 +380,14 @@ void Phase1_CutTheKite::touchBeganNoPanel() {
         openPanel(ShapePanelOpen, shapePanel, shapeButton);
     } else if (contains(nextButton, touchPoint) && nextButton->getOpacity() == 255) {
         if (setting_ph1) setting_ph1->DisabledPanel();
-        SoundEngine::shared().playEffect(kTapSound);
+        SoundEngine::shared().playEffect(GameSound::Tap);
         goToStickScene();
         setTouchEnabled(false);
     }
 }
 
 void Phase1_CutTheKite::openPanel(int state, ChoicePanel& panel, Sprite* button) {
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     button->runAction(press());
     panelState = state;
     setTouchEnabled(false);
@@ -559,7 +564,7 @@ void Phase1_CutTheKite::keyBackClicked() {
         sayShapeVoiceOnce();
         closeByBackKey(shapePanel, &Phase1_CutTheKite::ShapeLayerClose);
     } else if (paperPanel.layer->getScaleX() == 0) {
-        ScreenFlow::standardBackKey(this);
+        ScreenFlow::standardBackKey(this, gate());
     } else {
         setTouchEnabled(false);
         closeByBackKey(paperPanel, &Phase1_CutTheKite::PaperLayerClose);

@@ -23,7 +23,7 @@ class ParticleSetup;
 
 class Phase1_CutTheKite : public GameScreen<Phase1_CutTheKite> {
 public:
-    static constexpr const char* kScreenName = "Phase1_CutTheKite";
+    static const ScreenStartup kStartup;
     static constexpr int kChoices = 5;
     static constexpr int kMarkers = 6;
     static constexpr size_t kPathCapacity = 1000;
