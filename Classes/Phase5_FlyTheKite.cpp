@@ -9,3 +9,5 @@ bool Phase5_FlyTheKite::init() {
     initTail();
     return true;
 }
+
+void Phase5_FlyTheKite::LevelComplete() {}
