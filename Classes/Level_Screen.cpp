@@ -76,8 +76,8 @@ constexpr float kFadeBackKey = 1.5f;
 }  // namespace
 
 const ScreenStartup Level_Screen::kStartup = {
-    "Level_Screen", "Breezle: Level screen", ScreenStartup::kUnchanged, CacheEmptied::AtStart,
-    {{2.5f, true}}, {2.0f}};
+    "Level_Screen",        "Breezle: Level screen", ScreenStartup::kUnchanged,
+    CacheEmptied::AtStart, {{2.5f, true}},          {2.0f}};
 
 bool Level_Screen::init() {
     if (!initHead()) return false;
@@ -345,8 +345,8 @@ void Level_Screen::Navigate(float) {
         WhichShape = 1;
     }
     if (entry.level != chosenLevel_)
-        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_,
-            entry.phase, entry.level);
+        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_, entry.phase,
+            entry.level);
     ScreenFlow::replaceScene(entry.scene(), kFadeToPhase);
 }
 

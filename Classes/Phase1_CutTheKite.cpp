@@ -92,9 +92,9 @@ bool contains(Node* node, Vec2 p) {
 // ---------------------------------------------------------------------------------------------
 
 const ScreenStartup Phase1_CutTheKite::kStartup = {
-    "Phase1_CutTheKite", "Breezle: Phase 1-Cut the kits", 1, CacheEmptied::AtStart,
-    {{InputSwitch::kAtHead, true}}, {2.0f}, ViewScale::Variant::Logging,
-    LevelMapEntry{2, false}, EffectRelease::StopThatEffect};
+    "Phase1_CutTheKite",         "Breezle: Phase 1-Cut the kits", 1,
+    CacheEmptied::AtStart,       {{InputSwitch::kAtHead, true}},  {2.0f},
+    ViewScale::Variant::Logging, LevelMapEntry{2, false},         EffectRelease::StopThatEffect};
 
 bool Phase1_CutTheKite::init() {
     if (!initHead()) return false;
