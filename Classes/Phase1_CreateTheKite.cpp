@@ -1,4 +1,5 @@
 #include "Phase1_CreateTheKite.h"
+#include "Phase1_CreateTheKiteParts.h"
 #include "GameSounds.h"
 
 #include <cmath>
@@ -22,61 +23,8 @@
 #include "render/Sprite.h"
 
 using namespace gust;
-using ScreenNodes::SpriteRow;
 
-namespace {
-
-constexpr Vec2 kParked = ToolDish::kParked;
-constexpr float kDishOffset = 1000;  // the dish and its tools wait this far to the right
-constexpr float kFadeToDecoration = 1.0f;
-
-// Dish tools, in the order of the steps: glue, sticks, tape.
-constexpr const char* kDishToolFile[3] = {"Phase1_CTK_glue.png", "Phase1_CTK_sticks.png",
-                                          "Phase1_CTK_tap.png"};
-constexpr const char* kHeldToolFile[3] = {
-    "Phase1_CTK_ToolMove_glue.png", "Phase1_CTK_STickmove1.png", "Phase1_CTK_ToolMove_tap.png"};
-constexpr Vec2 kDishToolPlace[3] = {{768, 107}, {763, 107}, {763, 107}};
-constexpr Vec2 kDishPlace{863, 98};
-
-constexpr const char* kStraightStick = "Phase1_CTK_STickmove1.png";
-constexpr const char* kCrossStick = "Phase1_CTK_STickmove2.png";  // the bowed second stick
-
-// clang-format off
-constexpr SpriteRow kDecor[] = {
-    {"Phase1_CTK_bgObj1.png", 919, 0},   {"Phase1_CTK_bgObj2.png", 1017, 0},
-    {"Phase1_CTK_bgObj3.png", 103, 330}, {"Phase1_CTK_bgObj4.png", 101, 72},
-    {"Phase1_CTK_bgObj5.png", 0, 610},   {"Phase1_CTK_bgObj6.png", 59, 13},
-};
-// clang-format on
-constexpr int kDecorZ = 5;
-
-constexpr const char* kPutSound = "STICK PUT.mp3";
-constexpr const char* kGlueSound = "cream.mp3";
-
-std::string pictureName(const char* pattern, int a, int b) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
-Vec2 toWindow(KiteTables::DesignPoint p) {
-    return designPoint(p.x, p.y);
-}
-
-// The touch of a set, in the layer's coordinates.
-Vec2 touchIn(Node* layer, const TouchSet& touches) {
-    return touches.empty() ? Vec2{} : layer->convertTouchToNodeSpace(touches.front());
-}
-
-Sprite* addAt(Node* parent, const std::string& file, Vec2 design, int z) {
-    return ScreenNodes::addSprite(parent, file, design.x, design.y, z);
-}
-
-bool touchedAny(Sprite* a, Sprite* b, Vec2 p) {
-    return ScreenNodes::holds(a, p) || ScreenNodes::holds(b, p);
-}
-
-}  // namespace
+using namespace Phase1_CreateTheKiteParts;
 
 // Touch comes on once the glue tube has arrived (StartPhase).
 const ScreenStartup Phase1_CreateTheKite::kStartup = {
@@ -110,72 +58,6 @@ bool Phase1_CreateTheKite::init() {
     scheduleOnce(&Phase1_CreateTheKite::StartPhase, 1.0f);
     initTail();
     return true;
-}
-
-// --- layout --------------------------------------------------------------------------------
-
-void Phase1_CreateTheKite::buildLayout() {
-    background = addAt(this, "Phase1_MTK_BGIPAD.png", {512, 384}, 0);
-    next_button = addAt(this, "Phase1_CTK_next.png", {975, 714}, 7);
-    next_button->setTag(GameTag::NextButton);
-    next_button->setOpacity(150);
-    cut_kite =
-        addAt(this, pictureName("Phase1_CTK_Tap_ShapePaper_%d%d.png", WhichShape, WhichPaper),
-              {512, 384}, 0);
-    for (const SpriteRow& row : kDecor) addAt(this, row.file, {row.x, row.y}, kDecorZ);
-    addTools();
-
-    brush = BrushCanvas::makeBrush(this, "fire.png", BrushCanvas::Brush::Eraser);
-    brush->setScale(0.5f);
-    canvas_.create(this, 4, BrushCanvas::Kind::WornSnapshot);
-
-    glue_probe = addAt(this, "Phase1_CTK_Paper_off.png", {512, 384}, 10);
-    glue_probe->setVisible(false);
-}
-
-void Phase1_CreateTheKite::addTools() {
-    Sprite* tray =
-        addAt(this, "Phase1_CTK_toolDish.png", {kDishPlace.x + kDishOffset, kDishPlace.y}, 6);
-    dish_.init(tray, tray->getPosition() + Vec2{-kDishOffset * POSX(), 0}, tray->getPosition());
-    stick_probe = addAt(this, "Phase1_CTK_ToolMove_stick.png", kParked, 6);
-    stick_probe->setVisible(false);
-    for (int k = 0; k < 3; ++k) {
-        Vec2 waiting{kDishToolPlace[k].x + kDishOffset, kDishToolPlace[k].y};
-        dish_tool[k] = addAt(this, kDishToolFile[k], waiting, 6);
-        dish_tool[k]->setVisible(false);
-        held_tool[k] = addAt(this, kHeldToolFile[k], waiting, 6);
-        held_tool[k]->setVisible(false);
-        dish_.addTool({dish_tool[k], held_tool[k], true});
-    }
-    held_tool[0]->setRotation(-50);
-}
-
-Sprite* Phase1_CreateTheKite::addHidden(const char* pattern, int k, Vec2 at) {
-    Sprite* s = addAt(this, pictureName(pattern, WhichShape, k), at, 0);
-    s->setVisible(false);
-    return s;
-}
-
-void Phase1_CreateTheKite::SetStick() {
-    const KiteTables::StickLayout& layout = KiteTables::stickLayout(WhichShape);
-    if (layout.stickCount == 0)
-        log("Phase1_CreateTheKite: no sticks for kite shape %d", WhichShape);
-    stick_count = layout.stickCount;
-    tape_count = layout.tapeCount;
-    for (int k = 1; k <= stick_count; ++k) {
-        KiteTables::DesignPoint t = layout.stickTarget[k - 1];
-        stick_points[k - 1] = toWindow(t);
-        stick_sprites.push_back(addHidden("Phase1_CTK_Shape_Stick_%d%d.png", k, {t.x, t.y}));
-        stick_hint_sprites.push_back(
-            addHidden("Phase1_CTK_Shape_StickHint_%d%d.png", k, {t.x, t.y}));
-        // Added after the hint, so the streak lies over the dotted line.
-        glue_sprites.push_back(addHidden("Phase1_CTK_Shape_StickGlu_%d%d.png", k, {t.x, t.y}));
-    }
-    for (int k = 1; k <= tape_count; ++k) {
-        KiteTables::DesignPoint t = layout.tapeTarget[k - 1];
-        tape_points[k - 1] = toWindow(t);
-        tape_sprites.push_back(addHidden("Phase1_CTK_ShapeTap%d%d.png", k, {t.x, t.y}));
-    }
 }
 
 // --- glue lines ----------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "Phase1_CutTheKite.h"
+#include "Phase1_CutTheKiteParts.h"
 #include "GameSounds.h"
 
 #include <cmath>
@@ -27,59 +28,7 @@
 
 using namespace gust;
 
-namespace {
-
-constexpr const char* kCutSound = "CUT.mp3";
-constexpr const char* kPaperVoice = "SELECT THE PAPER YOU LOVE .mp3";
-constexpr const char* kShapeVoice = "SELECT THE SHAPE OF YOUR KITE .mp3";
-constexpr const char* kCutVoice = "ITS TIME TO CUT THE PAPER IN CORRECT SHAPE .mp3";
-constexpr const char* kCornerSound = "CORNER TAP APPLY.mp3";
-constexpr const char* kMarkerOff = "Phase1_CTK_Paper_off.png";
-constexpr const char* kMarkerOn = "Phase1_CTK_Paper_on.png";
-constexpr float kVoiceSeconds = 2.48f;
-constexpr float kVoiceDelay = 0.5f;
-constexpr float kTouchBackAfter = 0.5f;
-constexpr float kPanelSeconds = 0.5f;
-constexpr uint8_t kDimmed = 150;
-constexpr int kCornerSkip = 7;  // path points around a corner that the cut jumps over
-
-// The five choice buttons of a panel, for choices 1 to 5.
-constexpr Vec2 kChoiceAt[Phase1_CutTheKite::kChoices] = {
-    {312, 500}, {712, 500}, {512, 374}, {312, 240}, {712, 240}};
-
-std::string format(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
-
-float meanScale() {
-    return POSXY_MEAN();
-}
-
-Vec2 centre() {
-    return designPoint(512, 384);
-}
-
-// A design-grid picture at a design point, scaled by the layout factors.
-Sprite* placed(const std::string& file, float x, float y) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(designPoint(x, y));
-    s->setScale(POSX(), POSY());
-    return s;
-}
-
-// The press every button gives: gone in 0.1 s, back with a small overshoot in 0.2 s.
-FiniteTimeAction* press() {
-    return Sequence::create(ScaleTo::create(0.1f, 0),
-                            EaseBackOut::create(ScaleTo::create(0.2f, meanScale())));
-}
-
-bool contains(Node* node, Vec2 p) {
-    return node && node->getBoundingBox().containsPoint(p);
-}
-
-}  // namespace
+using namespace Phase1_CutTheKiteParts;
 
 // ---------------------------------------------------------------------------------------------
 // Building the scene
@@ -127,112 +76,6 @@ bool Phase1_CutTheKite::init() {
     startIntroduction();
     initTail();
     return true;
-}
-
-void Phase1_CutTheKite::buildTable() {
-    background_ = placed("Phase1_MTK_BGIPAD.png", 512, 384);
-    addChild(background_, 0);
-    const struct {
-        const char* file;
-        float x, y;
-    } decor[] = {{"Phase1_MTK_book.png", 1011, 483},
-                 {"Phase1_MTK_round_tahres.png", 63, 291},
-                 {"Phase1_MTK_scissor.png", 76, 678},
-                 {"Phase1_MTK_scle.png", 947, 243},
-                 {"Phase1_MTK_thread.png", 110, 347}};
-    for (const auto& d : decor) addChild(placed(d.file, d.x, d.y), 5);
-}
-
-// The sheet on the table. The solid outline lies above the paper and the dashed guide, but
-// under the snapshot: it shows only where the brush has worn the snapshot away, as the cut.
-void Phase1_CutTheKite::buildPaperNodes() {
-    paper_ = placed("Phase1_CTK_Paper_1.png", 512, 384);
-    addChild(paper_, 0);
-    cutPiece_ = placed("Phase1_CTK_Paper_1.png", 512, 384);
-    cutPiece_->setOpacity(0);
-    addChild(cutPiece_, 5);
-    cutGuide_ = placed("Phase1_CTK_Paper_Cutted1.png", 512, 384);
-    addChild(cutGuide_, 0);
-    shapeDrawing_ = placed("Phase1_CTK_Paper_Draw_1.png", 512, 384);
-    addChild(shapeDrawing_, 0);
-}
-
-void Phase1_CutTheKite::buildButtons() {
-    paperButton_ = placed("Phase1_CTK_kite_paper.png", 71, 263);
-    addChild(paperButton_, 5, kPaperButtonTag);
-    shapeButton_ = placed("Phase1_CTK_kite_shape.png", 953, 263);
-    addChild(shapeButton_, 5, kShapeButtonTag);
-    nextButton_ = placed("Phase1_CTK_next.png", 975, 714);
-    nextButton_->setOpacity(kDimmed);
-    addChild(nextButton_, 5, kNextButtonTag);
-    popupBackdrop_ = placed("Complete_PopupBg.png", 512, 384);
-    addChild(popupBackdrop_, 6);
-}
-
-Phase1_CutTheKite::ChoicePanel Phase1_CutTheKite::buildPanel(const char* title, float titleWidth,
-                                                             const char* thumbnailFormat,
-                                                             float scale) {
-    ChoicePanel p;
-    p.layer = Layer::create();
-    p.layer->setScale(scale);
-    addChild(p.layer, 7);
-
-    p.background = placed("Phase1_CTK_Paper_panel.png", 512, 384);
-    p.layer->addChild(p.background);
-
-    p.titleStrip = placed("Phase1_CTK_Pannle_3.png", 512, 650);
-    p.layer->addChild(p.titleStrip);
-    p.title = Label::create(VexMultiLanguageString(title), "StencilStd.otf", 30);
-    p.title->setColor({108, 63, 0});
-    const Size& strip = p.titleStrip->getContentSize();
-    p.title->setPosition(strip.width / 1.95f, strip.height / 2.5f);
-    wrapText(p.title, {titleWidth, strip.height});
-    p.titleStrip->addChild(p.title);
-
-    p.closeButton = placed("Phase1_CTK_Paper_close.png", 809, 650);
-    p.closeButton->setScale(meanScale());
-    p.layer->addChild(p.closeButton);
-
-    for (int k = 1; k <= kChoices; ++k) {
-        Sprite* button =
-            placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y);
-        p.layer->addChild(button);
-        Sprite* thumb = Sprite::create(format(thumbnailFormat, k));
-        const Size& size = button->getContentSize();
-        thumb->setPosition(size.width / 2, size.height / 2);
-        button->addChild(thumb);
-        p.button[k - 1] = button;
-        p.thumbnail[k - 1] = thumb;
-    }
-    return p;
-}
-
-void Phase1_CutTheKite::CreateVertext() {
-    chosenShape_ = 1;
-    for (Sprite*& m : marker_) {
-        m = placed(kMarkerOff, 0, 0);
-        addChild(m, 5);
-    }
-    SetShape();
-}
-
-void Phase1_CutTheKite::SetShape() {
-    Vec2 slot[kMarkers];
-    cornerCount_ = 4;
-    const KiteTables::ShapeCorners& corners = KiteTables::corners(chosenShape_);
-    if (KiteTables::validShape(chosenShape_)) {
-        cornerCount_ = corners.count;
-        for (int i = 0; i < kMarkers; ++i)
-            slot[i] = designPoint(corners.slot[i].x, corners.slot[i].y);
-        std::vector<Vec2> points;
-        for (const KiteTables::DesignPoint& p : KiteTables::cutPath(chosenShape_))
-            points.push_back(designPoint(p.x, p.y));
-        path_.reset(std::move(points));
-    } else {
-        log("Phase1_CutTheKite: no outline for shape %d", chosenShape_);
-    }
-    for (int i = 0; i < kMarkers; ++i)
-        if (marker_[i]) marker_[i]->setPosition(slot[i]);
 }
 
 void Phase1_CutTheKite::startIntroduction() {
