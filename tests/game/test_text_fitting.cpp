@@ -72,10 +72,12 @@ TEST_P(TextFitting, CuttingHeadingsFitTheirStrips) {
     frames(1);
     auto* cut = runningLayerAs<Phase1_CutTheKite>();
     ASSERT_NE(cut, nullptr);
-    expectFits(cut->paperPanel.title, {350, cut->paperPanel.titleStrip->getContentSize().height},
-               20, "Choose Your Kite Paper");
-    expectFits(cut->shapePanel.title, {340, cut->shapePanel.titleStrip->getContentSize().height},
-               20, "Choose Your Kite Shape");
+    expectFits(cut->paperPanel().title,
+               {350, cut->paperPanel().titleStrip->getContentSize().height}, 20,
+               "Choose Your Kite Paper");
+    expectFits(cut->shapePanel().title,
+               {340, cut->shapePanel().titleStrip->getContentSize().height}, 20,
+               "Choose Your Kite Shape");
 }
 
 TEST_P(TextFitting, PlateTitlesAndTheTextTitleFit) {
