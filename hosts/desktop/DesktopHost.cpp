@@ -36,6 +36,9 @@
 namespace desktop {
 namespace {
 
+// No window could be opened: `make play` runs the headless demo instead.
+constexpr int kNoDisplayExit = 69;
+
 using gust::TouchPhase;
 
 struct SdlDeleter {
@@ -112,7 +115,7 @@ public:
     ~Session() { tearDown(); }
 
     int run() {
-        if (!openWindow()) return 2;
+        if (!openWindow()) return kNoDisplayExit;
         setUpEngine();
         app_ = host::createHostApp({options_.analyticsUrl});
         app_->launch();
