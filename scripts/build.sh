@@ -19,8 +19,8 @@ cmake --build "$build" -j "$jobs" -- --no-print-directory 2>&1 | tee "$log" | aw
     }
     /^(Scanning dependencies|Consolidate compiler|-- )/ { next }
     /^[ \t]*$/ { next }
-    { if (started && !broken) { print ""; broken = 1 } print; fflush() }
-    END { if (started && !broken) print "" }
+    { if (started) { print ""; started = 0 } print; fflush() }
+    END { if (started) print "" }
 ' next_step=0
 rc=${PIPESTATUS[0]}
 secs=$(( $(date +%s) - start ))
