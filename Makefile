@@ -6,7 +6,9 @@ BUILD  := build
 JOBS   ?= $(shell nproc)
 DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
 
-.PHONY: deps configure build test test-asan play demo bench format clean
+PREFIX ?= /usr/local
+
+.PHONY: deps configure build test test-asan play demo install package bench format clean
 
 deps:
 	@bash scripts/deps.sh
@@ -52,6 +54,16 @@ demo: build
 	    if [ -s $(BUILD)/demo/data/$$f ]; then echo "Saved kite:  $(BUILD)/demo/data/$$f"; exit 0; fi; \
 	done; \
 	echo "No kite was saved (see $(BUILD)/demo/stderr.txt)"; exit 1
+
+# The game with its launcher, icon and manual page under PREFIX (make install PREFIX=~/.local
+# for one user; as root for everyone).
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)" | grep -v -e "^-- Up-to-date" -e "^-- Installing: .*/assets/" || true
+	@echo "Installed under $(PREFIX): run $(PREFIX)/bin/breezle, or find Breezle in the desktop's menu"
+
+# A Debian package of the same tree for /usr, in build/.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/breezle_*.deb
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Art.h"
+#include "IconArt.h"
 #include "KiteArt.h"
 #include "KiteGeometry.h"
 
@@ -1226,6 +1227,7 @@ const std::vector<Picture>& pictureTable() {
         Builder b;
         build(b);
         skeletonParts(b);
+        for (Picture& icon : iconPictures()) b.list.push_back(std::move(icon));
         return b.list;
     }();
     return table;
