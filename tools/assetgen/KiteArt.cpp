@@ -191,7 +191,7 @@ void stickHint(Canvas& cv, int shape, int s) {
     P t = kite::stickTarget(shape, s);
     std::vector<P> pts = local(kite::gluePath(shape, s), t, cv.width(), cv.height());
     // White dots in a dark ring: they stand out on the lightest and the busiest papers alike.
-    cv.fill(dashed(pts, 13, 2, 13), rgb(35, 25, 20));
+    cv.fill(dashed(pts, 12, 2, 13), rgb(35, 25, 20, 220));
     cv.fill(dashed(pts, 7, 2, 13), art::kWhite);
 }
 
