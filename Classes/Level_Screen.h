@@ -14,7 +14,7 @@ class Sprite;
 
 class Level_Screen : public GameScreen<Level_Screen> {
 public:
-    static constexpr const char* kScreenName = "Level_Screen";
+    static const ScreenStartup kStartup;
     static constexpr int kSmallTrees = 16;
     static constexpr int kBoards = 5;
     static constexpr int kLevelPictures = 4;
