@@ -1,5 +1,6 @@
 """Plays one script twice, in two processes, with a fixed seed: both runs must write the same
-event log and the same last screenshot, and their hashes must equal the stored ones.
+event log and the same screenshots (the last one among them), and their hashes must equal the
+stored ones.
 
     determinism_checks.py BIN WORK ASSETS SCRIPT EXPECTED
 
@@ -22,10 +23,8 @@ import sys
 SEED = "7"
 
 
-def last_shot(script):
-    names = [m.group(1) for line in open(script)
-             if (m := re.match(r"\s*shot\s+(\S+)", line))]
-    return names[-1] if names else None
+def shot_names(script):
+    return [m.group(1) for line in open(script) if (m := re.match(r"\s*shot\s+(\S+)", line))]
 
 
 def play(binary, work, assets, script):
@@ -52,8 +51,8 @@ def sha256(data):
 
 def main():
     binary, work, assets, script, expected_path = sys.argv[1:6]
-    shot = last_shot(script)
-    if not shot:
+    shots = shot_names(script)
+    if not shots:
         print("FAIL the script takes no screenshot")
         return 1
     runs = []
@@ -63,8 +62,11 @@ def main():
         if rc != 0:
             print(f"FAIL run {n} exited with {rc} (see {run_dir}/stderr)")
             return 1
-        with open(os.path.join(run_dir, "shots", shot + ".png"), "rb") as f:
-            runs.append({"log": lines, "shot": f.read()})
+        pictures = {}
+        for shot in shots:
+            with open(os.path.join(run_dir, "shots", shot + ".png"), "rb") as f:
+                pictures[shot] = f.read()
+        runs.append({"log": lines, "shots": pictures})
 
     failed = 0
     first, second = runs
@@ -75,14 +77,15 @@ def main():
         print(f"FAIL the two runs' logs part at line {diff + 1}:")
         print("  run 1:", (first["log"] + ["(end)"])[diff])
         print("  run 2:", (second["log"] + ["(end)"])[diff])
-    if first["shot"] != second["shot"]:
-        failed += 1
-        print(f"FAIL the two runs' {shot}.png differ")
+    for shot in shots:
+        if first["shots"][shot] != second["shots"][shot]:
+            failed += 1
+            print(f"FAIL the two runs' {shot}.png differ")
     if failed:
         return 1
 
-    found = {"seed": SEED, "log": sha256("\n".join(first["log"]).encode()),
-             "shot": f"{shot} {sha256(first['shot'])}"}
+    found = {"seed": SEED, "log": sha256("\n".join(first["log"]).encode())}
+    found.update({f"shot:{name}": sha256(data) for name, data in first["shots"].items()})
     text = (f"# Hashes of a seeded headless run of {os.path.basename(script)}; refresh on purpose\n"
             "# with: REFRESH=1 ctest --test-dir build -R headless_determinism\n" +
             "".join(f"{k} {v}\n" for k, v in found.items()))
