@@ -202,6 +202,9 @@ void Level_Screen::addBoardLabel(int i) {
         // A word longer than its board would stick out: the label shrinks until it fits.
         wrapText(label, Size(width, 150));
     }
+    // A word longer than its box would be cut at both ends: the size shrinks until the
+    // longest word fits the box the label has.
+    if (label->getDimensions().width > 0) wrapText(label, label->getDimensions());
     board->addChild(label);
     labels_[i - 1] = label;
 }
@@ -316,6 +319,13 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
         const Vec2 at = level <= kLevelPictures
                             ? pictures_[level - 1]->getPosition() + designPoint(0, 50)
                             : designPoint(kKiteTreeSparkle.x, kKiteTreeSparkle.y);
+        // A level whose phase is not in the game leaves nothing to wait for: the map stays
+        // as it is, input on.
+        if (!opensAPhase(level)) {
+            log("Level_Screen: level %d opens %s, which is not in the game yet", level,
+                kLevelPhases[level - 1].phase);
+            return true;
+        }
         levelTapped(level, at);
         return true;
     }
@@ -337,6 +347,10 @@ void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
     scheduleOnce(&Level_Screen::Navigate, kLeaveDelay);
 }
 
+bool Level_Screen::opensAPhase(int level) {
+    return level >= 1 && level <= 5 && kLevelPhases[level - 1].scene != nullptr;
+}
+
 void Level_Screen::Navigate(float) {
     if (chosenLevel_ < 1 || chosenLevel_ > 5) return;
     const LevelPhase& entry = kLevelPhases[chosenLevel_ - 1];
@@ -349,7 +363,16 @@ void Level_Screen::Navigate(float) {
     if (entry.level != chosenLevel_)
         log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_, entry.phase,
             entry.level);
-    ScreenFlow::replaceScene(entry.scene(), kFadeToPhase);
+    Scene* next = entry.scene ? entry.scene() : nullptr;
+    if (!next) {
+        // Nothing to leave for after all: give the map its input back.
+        log("Level_Screen: level %d could not open %s; the map stays", chosenLevel_, entry.phase);
+        chosenLevel_ = 0;
+        Set_Touch_On();
+        setKeypadEnabled(true);
+        return;
+    }
+    ScreenFlow::replaceScene(next, kFadeToPhase);
 }
 
 void Level_Screen::languageTapped() {
