@@ -22,6 +22,8 @@ public:
     void setCallback(MenuCallback callback) { callback_ = std::move(callback); }
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
+    // An item is a button while it is enabled; its menu decides whether it hears touches.
+    TapRole getTapRole() const override { return enabled_ ? TapRole::Button : TapRole::None; }
     bool isSelected() const { return selected_; }
     virtual void selected();
     virtual void unselected();
