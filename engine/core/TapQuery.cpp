@@ -22,7 +22,10 @@ bool hearsTouches(const Node* node) {
 // or nullptr when no node with a role is there.
 const Node* decidingNode(const Node* node, const Vec2& point) {
     if (!node->isVisible()) return nullptr;
-    const Vec2 local = node->getParentToNodeTransform().apply(point);
+    // A node shrunk to nothing (a closed popup) shows nothing of its branch.
+    const AffineTransform& t = node->getNodeToParentTransform();
+    if (t.a * t.d - t.b * t.c == 0) return nullptr;
+    const Vec2 local = t.inverse().apply(point);
     const auto& children = node->getChildren();
     size_t i = children.size();
     for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i)

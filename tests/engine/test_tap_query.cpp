@@ -99,6 +99,9 @@ TEST_F(TapQueryTest, PointIsCarriedThroughScaledAndTurnedParents) {
     EXPECT_EQ(under(662 + 34, 384), button) << "within the turned box's corner";
     EXPECT_EQ(under(662 + 40, 384), nullptr);
     EXPECT_EQ(under(512, 384), nullptr);
+    panel->setScale(0);  // closed
+    EXPECT_EQ(under(512, 384), nullptr);
+    EXPECT_EQ(under(812, 384), nullptr);
 }
 
 TEST_F(TapQueryTest, MenuItemsAreButtonsWhileTheyAndTheirMenuAreEnabled) {
@@ -117,6 +120,8 @@ TEST_F(TapQueryTest, MenuItemsAreButtonsWhileTheyAndTheirMenuAreEnabled) {
     menu->setEnabled(true);
     screen->setTouchEnabled(false);
     EXPECT_EQ(under(100, 100), item) << "menus claim touches on their own";
+    item->setTapRole(TapRole::Cover);  // a backdrop that takes the taps that miss a button
+    EXPECT_EQ(under(100, 100), nullptr);
 }
 
 TEST_F(TapQueryTest, NoButtonDuringATransitionOrWhileTheLoopStands) {
