@@ -582,16 +582,18 @@ void build(Builder& add) {
         for (int i = 1; i <= 4; ++i)
             add(fmt("Level_%d.png", i), 170, 150, what[i - 1], [i](Canvas& cv) {
                 if (i != 3) {
-                    cv.fill(ellipse({85, 132}, 80, 16), rgb(0, 0, 0, 50));
-                    inked(cv, ellipse({85, 124}, 76, 18), rgb(235, 210, 160), 3);
+                    // The cutting station's stand keeps right of number tag 1 at its left edge.
+                    const double cx = i == 2 ? 96 : 85, rx = i == 2 ? 58 : 76;
+                    cv.fill(ellipse({cx, 132}, rx + 4, 16), rgb(0, 0, 0, 50));
+                    inked(cv, ellipse({cx, 124}, rx, 18), rgb(235, 210, 160), 3);
                 }
                 if (i == 1) {
                     kiteIcon(cv, {85, 60}, 80, 100, paperPattern(3));
                     inked(cv, ellipse({70, 110}, 14, 8, 20).add(ellipse({100, 110}, 14, 8, -20)),
                           kRed, 2);
                 } else if (i == 2) {
-                    inked(cv, rect(40, 30, 80, 90), paperPattern(1), 3);
-                    symbol(cv, Symbol::Scissors, {110, 70}, 80, rgb(90, 90, 100));
+                    inked(cv, rect(50, 30, 80, 90), paperPattern(1), 3);
+                    symbol(cv, Symbol::Scissors, {118, 70}, 80, rgb(90, 90, 100));
                 } else if (i == 3) {
                     // Kept to the right: number tag 2 stands at the picture's lower left.
                     cv.fill(ellipse({110, 132}, 56, 14), rgb(0, 0, 0, 50));
