@@ -5,6 +5,11 @@
 //
 // The tools' pictures in the dish are either children of the dish (they travel with it) or
 // siblings that are moved with it (`travels`).
+//
+// A dish slides in and out with eased moves (`arrive`, `leave`), or flies straight along legs
+// of its own (`flyAlong`): the knot dish comes from far off, goes out of sight to swap its
+// tool and comes back.
+#include <initializer_list>
 #include <vector>
 
 #include "core/Types.h"
@@ -21,6 +26,16 @@ public:
         gust::Node* inDish = nullptr;
         gust::Node* inHand = nullptr;
         bool travels = false;  // a sibling of the dish that moves with it
+        // The dish keeps showing its picture while the tool is carried (a bundle of string
+        // that unrolls as its end is pulled away).
+        bool dishPictureStays = false;
+    };
+
+    // One straight stretch of a flight: a wait of `pauseBefore`, then a move of `seconds`.
+    struct Leg {
+        gust::Vec2 to;
+        float seconds;
+        float pauseBefore = 0;
     };
 
     // The dish stands at `arrived` when in and at `away` when out (points in its parent).
@@ -31,6 +46,8 @@ public:
     // Slides in with a back-out move, or away with a back-in move, of `seconds` after `delay`.
     void arrive(float seconds = 0.5f, float delay = 0);
     void leave(float seconds = 0.5f, float delay = 0);
+    // Straight (uneased) moves along `legs`, one after the other, from wherever the dish is.
+    void flyAlong(std::initializer_list<Leg> legs);
 
     // The tool's dish picture hides and its hand picture shows at `finger`.
     void pickUp(int tool, gust::Vec2 finger);
