@@ -22,10 +22,8 @@ using namespace gust;
 
 namespace {
 
-constexpr Vec2 kParked{10000, 10000};
-constexpr Vec2 kDishIn{897, 119};
+constexpr Vec2 kParked = ToolDish::kParked;
 constexpr Vec2 kDishSwapping{1800, 119};
-constexpr Vec2 kDishGone{2000, 119};
 constexpr float kFadeToWalk = 1.0f;
 constexpr float kThreadFade = 0.3f;
 constexpr uint8_t kHoleMade = 254;
@@ -278,17 +276,23 @@ void Phase3_Knot::ccTouchesMoved(const TouchSet& touches) {
 
 void Phase3_Knot::movePin(Vec2 p) {
     showPanelAndNext(false);
-    dish_hand->setVisible(false);
-    const Vec2 pin{p.x, p.y + 80 * POSY()};
-    if (tool_dish.isHolding())
-        tool_dish.carry(pin);
-    else
-        tool_dish.pickUp(pin_tool, pin);
-    tool_tip->setPosition(pin.x - 111 * POSX(), pin.y + 22 * POSY());
-    const Rect tip = tool_tip->getBoundingBox();
+    const Rect tip = carryTool(pin_tool, p, {-111, 22});
     for (int k = 0; k < kHoles; ++k)
         if (tip.intersectsRect(hole_marks[k]->getBoundingBox()) && hole_marks[k]->getOpacity() == 0)
             pierce(k);
+}
+
+// The tool follows 80 above the finger (picked up out of the dish on the first move); its tip
+// lies `tip` away from it. Gives the tip's box.
+Rect Phase3_Knot::carryTool(int tool, Vec2 finger, Vec2 tip) {
+    dish_hand->setVisible(false);
+    const Vec2 at{finger.x, finger.y + 80 * POSY()};
+    if (tool_dish.isHolding())
+        tool_dish.carry(at);
+    else
+        tool_dish.pickUp(tool, at);
+    tool_tip->setPosition(at.x + tip.x * POSX(), at.y + tip.y * POSY());
+    return tool_tip->getBoundingBox();
 }
 
 // Made at once, so that a second move within the same frame cannot make it again.
@@ -303,15 +307,9 @@ void Phase3_Knot::pierce(int k) {
 void Phase3_Knot::moveThread(Vec2 p) {
     showPanelAndNext(false);
     if (!holding_) return;
-    dish_hand->setVisible(false);
-    const Vec2 end{p.x, p.y + 80 * POSY()};
-    if (tool_dish.isHolding())
-        tool_dish.carry(end);
-    else
-        tool_dish.pickUp(thread_tool, end);
-    tool_tip->setPosition(end.x - POSX(), end.y + 75 * POSY());
+    const Rect tip = carryTool(thread_tool, p, {-1, 75});
     const Rect hole{517 * POSX(), 546 * POSY(), 5, 5};
-    if (!tool_tip->getBoundingBox().intersectsRect(hole) || threads[0]->getOpacity() != 0) return;
+    if (!tip.intersectsRect(hole) || threads[0]->getOpacity() != 0) return;
     burst(designPoint(517, 545), 0.2f);
     play(kThreadSound);
     hintObjForDot[5]->HideRoundHint();

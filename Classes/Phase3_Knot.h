@@ -36,6 +36,9 @@ public:
     };
     static constexpr int kHoles = 4;
     static constexpr int kThreads = 6;
+    // Where the dish stands when it is in, and where it flies off to at the end.
+    static constexpr gust::Vec2 kDishIn{897, 119};
+    static constexpr gust::Vec2 kDishGone{2000, 119};
 
     bool init() override;
     // Moves the holes step on in the frame in which the last mark is made.
@@ -93,6 +96,7 @@ private:
     void tapDish(gust::Vec2 p);
     bool tapNextButton(gust::Vec2 p);
     void movePin(gust::Vec2 p);
+    gust::Rect carryTool(int tool, gust::Vec2 finger, gust::Vec2 tip);
     void pierce(int k);
     void moveThread(gust::Vec2 p);
     void pullKnot(gust::Vec2 p);

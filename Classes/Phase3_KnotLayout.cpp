@@ -20,12 +20,10 @@ using ScreenNodes::SpriteRow;
 
 namespace {
 
-constexpr float kParked = 10000;
+constexpr float kParked = ToolDish::kParked.x;
 constexpr const char* kStockKite = "Default_kite.png";
 constexpr const char* kStockSticker = "phase_2_use_1_1.png";
 constexpr Vec2 kKiteAt{512, 382};
-constexpr Vec2 kDishIn{897, 119};
-constexpr Vec2 kDishGone{2000, 119};
 constexpr int kRoundHintZ = 10;
 constexpr int kParticlesZ = 11;
 constexpr int kPanelZ = 1000000;
