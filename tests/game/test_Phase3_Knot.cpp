@@ -158,9 +158,9 @@ TEST_F(KnotScene, BuildsEveryNodeInItsPlace) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(gust::Director::classNameOf(r.node) + " at " + std::to_string(r.at.x));
-        if (r.at.x != 0) EXPECT_TRUE(placedAt(r.node, r.at));
+        EXPECT_TRUE(r.at.x == 0 || placedAt(r.node, r.at));
         EXPECT_EQ(r.node->getLocalZOrder(), r.z);
-        if (r.tag >= 0) EXPECT_EQ(r.node->getTag(), r.tag);
+        EXPECT_TRUE(r.tag < 0 || r.node->getTag() == r.tag);
         EXPECT_EQ(r.node->isVisible(), r.visible);
         EXPECT_EQ(r.node->getOpacity(), r.opacity);
     }
@@ -457,7 +457,7 @@ TEST_P(KnotWindow, TheKnotIsPulledWhereBothEndsMeet) {
     EXPECT_EQ(scene_->dragHand()->isVisible(), !c.pulls);
     advance(0.4);
     EXPECT_EQ(scene_->threadPicture(3)->getOpacity(), c.pulls ? 255 : 0);
-    if (c.pulls) EXPECT_TRUE(shownAt(scene_->guideHand(), {567, 285}));
+    EXPECT_TRUE(!c.pulls || shownAt(scene_->guideHand(), {567, 285}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KnotWindow,
@@ -488,7 +488,7 @@ TEST_F(KnotScene, ThreeKnotTapsThenTheKiteIsReady) {
         for (int k = 1; k <= 6; ++k)
             EXPECT_EQ(scene_->threadPicture(k)->getOpacity(), k == t.threadShown ? 255 : 0)
                 << "thread " << k << " after " << int(t.after);
-        if (t.after != Step::Ready) EXPECT_TRUE(shownAt(scene_->guideHand(), t.handNext));
+        EXPECT_TRUE(t.after == Step::Ready || shownAt(scene_->guideHand(), t.handNext));
     }
     EXPECT_EQ(played("KNOT.mp3"), 2);
     EXPECT_EQ(played("KNOT 2.mp3"), 1);
