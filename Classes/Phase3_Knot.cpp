@@ -6,7 +6,6 @@
 #include "GameGlobals.h"
 #include "GameSounds.h"
 #include "HintAnimation.h"
-#include "KiteSnapshot.h"
 #include "ParticleSetup.h"
 #include "Phase5_FlyTheKite.h"
 #include "ScreenLayout.h"
@@ -388,29 +387,4 @@ void Phase3_Knot::burst(Vec2 at, float delay) {
 
 void Phase3_Knot::voice(const char* file, float delay, float seconds) {
     runAction(Sequence::create(DelayTime::create(delay), CCSoundAction::create(file, seconds)));
-}
-
-// --- the saved kite ------------------------------------------------------------------------
-
-KiteSnapshot::SceneParts Phase3_Knot::snapshotParts() {
-    KiteSnapshot::SceneParts parts;
-    parts.hiddenWhileSnapping.push_back(threads[kThreads - 1]);
-    for (Sprite* mark : hole_marks) parts.hiddenWhileSnapping.push_back(mark);
-    parts.afterSaving = [this](Sprite* clipped) {
-        back_paper->setLocalZOrder(clipped->getLocalZOrder());
-        // The finished thread over the clipped kite, on screen only.
-        saved_thread = Sprite::create("Img_Thread_6.png");
-        saved_thread->setScale(POSX(), 1.1f * POSY());
-        saved_thread->setPosition(designPoint(721, 422));
-        addChild(saved_thread, 10000);
-    };
-    return parts;
-}
-
-void Phase3_Knot::getOnlyKite() {
-    KiteSnapshot::getOnlyKite(this, kKnotSnapshot, snapshotParts());
-}
-
-void Phase3_Knot::SaveKite() {
-    KiteSnapshot::SaveKite(this, kKnotSnapshot, kite_picture, snapshotParts());
 }

@@ -83,6 +83,7 @@ public:
 private:
     // Building (Phase3_KnotLayout.cpp).
     void buildLayout();
+    void addOverlays();
     void addKiteLayer();
     void addKitePicture();
     void addDish();

@@ -1,5 +1,5 @@
 // The knot scene's nodes: the table, the growing kite layer with the kite, its back paper, hole
-// marks and thread stages, and the dish with the pin and the thread.
+// marks and thread stages, and the dish with the pin and the thread; and the saved kite.
 #include <cstdio>
 #include <string>
 
@@ -83,15 +83,7 @@ std::string shapePaper(int shape, int paper) {
 }  // namespace
 
 void Phase3_Knot::buildLayout() {
-    setting_knot = SettingPanel::create();
-    addChild(setting_knot, kPanelZ);
-    for (int i = 1; i <= 10; ++i) {
-        hintObjForDot[i] = HintAnimation::create();
-        addChild(hintObjForDot[i], kRoundHintZ, GameTag::Hints);
-    }
-    Ph3_PartObj = ParticleSetup::create();
-    addChild(Ph3_PartObj, kParticlesZ, GameTag::Particles);
-
+    addOverlays();
     Sprite* table[std::size(kTable)];
     ScreenNodes::addSprites(this, kTable, table);
     for (size_t i = 1; i < std::size(kTable); ++i) table[i]->setScale(POSXY_MEAN());
@@ -114,6 +106,18 @@ void Phase3_Knot::buildLayout() {
     dish_hand = front[kDishHand];
     addDish();
     startIdleMotions();
+}
+
+// The settings panel, the ten round hints and the particle layer, kept in the globals.
+void Phase3_Knot::addOverlays() {
+    setting_knot = SettingPanel::create();
+    addChild(setting_knot, kPanelZ);
+    for (int i = 1; i <= 10; ++i) {
+        hintObjForDot[i] = HintAnimation::create();
+        addChild(hintObjForDot[i], kRoundHintZ, GameTag::Hints);
+    }
+    Ph3_PartObj = ParticleSetup::create();
+    addChild(Ph3_PartObj, kParticlesZ, GameTag::Particles);
 }
 
 // Empty and full-screen; it grows in from the screen centre.
@@ -182,4 +186,29 @@ void Phase3_Knot::startIdleMotions() {
 // The tools in the dish breathe while they wait to be picked up (their scale is the dish's).
 void Phase3_Knot::pulseInDish(Sprite* tool) {
     Motions::runForever(tool, ScaleTo::create(0.3f, 0.95f), ScaleTo::create(0.3f, 1.0f));
+}
+
+// --- the saved kite ------------------------------------------------------------------------
+
+KiteSnapshot::SceneParts Phase3_Knot::snapshotParts() {
+    KiteSnapshot::SceneParts parts;
+    parts.hiddenWhileSnapping.push_back(threads[kThreads - 1]);
+    for (Sprite* mark : hole_marks) parts.hiddenWhileSnapping.push_back(mark);
+    parts.afterSaving = [this](Sprite* clipped) {
+        back_paper->setLocalZOrder(clipped->getLocalZOrder());
+        // The finished thread over the clipped kite, on screen only.
+        saved_thread = Sprite::create("Img_Thread_6.png");
+        saved_thread->setScale(POSX(), 1.1f * POSY());
+        saved_thread->setPosition(designPoint(721, 422));
+        addChild(saved_thread, 10000);
+    };
+    return parts;
+}
+
+void Phase3_Knot::getOnlyKite() {
+    KiteSnapshot::getOnlyKite(this, kKnotSnapshot, snapshotParts());
+}
+
+void Phase3_Knot::SaveKite() {
+    KiteSnapshot::SaveKite(this, kKnotSnapshot, kite_picture, snapshotParts());
 }
