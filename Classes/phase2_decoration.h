@@ -12,6 +12,7 @@
 #include "GameScreen.h"
 
 namespace gust {
+class Node;
 class Sprite;
 }  // namespace gust
 class ParticleSetup;
@@ -72,6 +73,10 @@ public:
     gust::Sprite* tailPicture() const { return target_[1]; }
 
 private:
+    // The five buttons on the right, in their table's order.
+    enum Button { kNext, kStickersButton, kTailsButton, kPaintButton, kCamera };
+    static void runToolPulse(gust::Node* button);
+
     void enterStep(Step next);
     void buildKite();
     void buildButtons();
