@@ -847,9 +847,11 @@ void build(Builder& add) {
     });
     add("Default_kite.png", kW, kH, "ready kite: shape 1, paper 1, sticks and tape",
         [](Canvas& cv) { kiteart::finishedKite(cv, 1, 1, false); });
+    // A firm core with a soft rim, so that a stroke shows its colour and still blends.
     add("Pencil_Brush.png", 40, 40, "soft brush (tinted when painting)", [](Canvas& cv) {
         cv.fill(circle({20, 20}, 19),
-                radial({20, 20}, 20, rgb(255, 255, 255), rgb(255, 255, 255, 40)));
+                radial({20, 20}, 20, rgb(255, 255, 255), rgb(255, 255, 255, 0)));
+        cv.fill(circle({20, 20}, 12), rgb(255, 255, 255));
     });
     add("phase2_panel_back.png", 180, 660, "panel back",
         [](Canvas& cv) { panel(cv, rgb(230, 200, 150), rgb(190, 140, 90), 30); });
