@@ -111,6 +111,10 @@ protected:
             n += e.value("op", "") == "play" && e.value("file", "") == file;
         return n;
     }
+    int openingVoices() const {
+        return played("LETS FLY OUR KITE HIGH AND CUT ALL THE OTHER KITES.mp3") +
+               played("HEY KIDS LETS FLY KITE AND ENJOY THE DAY.mp3");
+    }
     bool handHidden() const {
         gust::Sprite* hand = scene_->hintLayer()->getHand();
         return hand->getOpacity() == 0 && hand->getNumberOfRunningActions() == 0;
@@ -390,9 +394,7 @@ TEST_F(FlyingScene, HelpThenChooserThenFightAndTheChooserAgain) {
     advance(1.1);
     EXPECT_TRUE(o.helpShowing());
     EXPECT_FALSE(o.chooserShowing());
-    EXPECT_EQ(played("LETS FLY OUR KITE HIGH AND CUT ALL THE OTHER KITES.mp3") +
-                  played("HEY KIDS LETS FLY KITE AND ENJOY THE DAY.mp3"),
-              0);
+    EXPECT_EQ(openingVoices(), 0);
 
     tap(kChangeSky);  // under the help screen: nothing
     advance(0.5);
@@ -406,9 +408,7 @@ TEST_F(FlyingScene, HelpThenChooserThenFightAndTheChooserAgain) {
     advance(1.0);
     EXPECT_FALSE(o.helpShowing());
     EXPECT_TRUE(o.chooserShowing());
-    EXPECT_EQ(played("LETS FLY OUR KITE HIGH AND CUT ALL THE OTHER KITES.mp3") +
-                  played("HEY KIDS LETS FLY KITE AND ENJOY THE DAY.mp3"),
-              1);
+    EXPECT_EQ(openingVoices(), 1);
 
     pickSky(3);
     EXPECT_EQ(scene_->step(), Step::Fight);
@@ -597,5 +597,22 @@ TEST_F(FlyingScene, TheOtherKitesFlyWithoutEnd) {
             const auto& home = UseFlyTables::kOpponentTable[i - 1].firstAt;
             EXPECT_LT(p.distance({home.x, home.y}), 300) << "kite " << i << " stays near home";
         }
+    }
+}
+
+TEST_F(FlyingScene, PlayedThroughTheChildsOwnKiteFlies) {
+    gust::Image saved(40, 30);
+    saved.fill({200, 30, 30, 255});
+    ASSERT_TRUE(saved.savePng(writablePath() + "Image_Save_Kites1.png"));
+    for (int fromLevel : {0, 1}) {
+        isFromLevel = fromLevel;
+        open(0);
+        const std::string shown = scene_->kite().picture()->getTexture()->getKey();
+        if (fromLevel == 0)
+            EXPECT_EQ(shown, writablePath() + "Image_Save_Kites1.png");
+        else
+            EXPECT_EQ(shown, "ph5_kite1.png") << "from the level map: the stock kite";
+        EXPECT_EQ(scene_->kite().holder()->getTexture()->getKey(), shown);
+        EXPECT_EQ(scene_->kite().holder()->getOpacity(), 0);
     }
 }
