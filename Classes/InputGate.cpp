@@ -18,8 +18,7 @@ void InputGate::after(float seconds, const std::string& name, std::function<void
     remember(name);
     const std::string key = keyOf(name);
     layer_->unschedule(key);  // arming again replaces the callback and re-times it
-    layer_->scheduleOnce([then = std::move(then)](float) { then(); }, std::max(seconds, 0.0f),
-                         key);
+    layer_->scheduleOnce([then = std::move(then)](float) { then(); }, std::max(seconds, 0.0f), key);
 }
 
 void InputGate::lockTouch(float seconds) {
