@@ -89,7 +89,9 @@ TEST_F(MenuTest, AMenuScaledToNothingClaimsNoTouch) {
     overlay->addChild(menu);  // its item covers the window centre
     for (Node* zeroed : {static_cast<Node*>(overlay), static_cast<Node*>(menu)}) {
         zeroed->setScale(0);
-        Touch t{1, {512, 384}};
+        Touch t;
+        t.id = 1;
+        t.location = {512, 384};
         EXPECT_FALSE(menu->onTouchBegan(&t)) << "scaled to 0: nothing to touch";
         zeroed->setScale(1);
         EXPECT_TRUE(menu->onTouchBegan(&t));
