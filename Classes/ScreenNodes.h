@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Motions.h"
+#include "render/Label.h"
 #include "render/Sprite.h"
 #include "skeleton/SkeletonAnimation.h"
 
@@ -44,6 +45,10 @@ template <size_t N>
 void addSprites(gust::Node* parent, const SpriteRow (&rows)[N], gust::Sprite** out = nullptr) {
     addSprites(parent, rows, N, out);
 }
+
+// The localised title `key` on a panel's title plate: the panels' brown stencil lettering at
+// size 30, shrunk to fit `width` points.
+gust::Label* addPlateTitle(gust::Sprite* plate, const std::string& key, float width);
 
 // Whether `point` (in the parent's space of `node`) lies in the node's box.
 bool holds(const gust::Node* node, const gust::Vec2& point);

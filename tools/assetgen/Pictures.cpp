@@ -1036,9 +1036,11 @@ void build(Builder& add) {
     });
     add("joystick-ball.png", 80, 80, "joystick ball",
         [](Canvas& cv) { roundButton(cv, mid(cv), 36, kRed, Symbol::None); });
-    add("ph5_thread.png", 40, 512, "kite string", [](Canvas& cv) {
-        cv.fill(rect(15, 0, 10, 512), rgb(120, 100, 90));
-        cv.fill(rect(17, 0, 6, 512), rgb(250, 250, 250));
+    // Taller than any string in the flying sky: the child's kite shrinks by its string's
+    // length as a share of this height, and stays upright only below it.
+    add("ph5_thread.png", 40, 1024, "kite string", [](Canvas& cv) {
+        cv.fill(rect(15, 0, 10, 1024), rgb(120, 100, 90));
+        cv.fill(rect(17, 0, 6, 1024), rgb(250, 250, 250));
     });
     add("camera-icon-hi.png", kW, kH, "stock kite the boy carries",
         [](Canvas& cv) { kiteart::finishedKite(cv, 1, 1, true); });
