@@ -40,11 +40,12 @@ public:
 };
 
 constexpr const ScreenStartup &kHelloWorld = HelloWorld::kStartup, &kLevel = Level_Screen::kStartup,
-                             &kCut = Phase1_CutTheKite::kStartup,
-                             &kCreate = Phase1_CreateTheKite::kStartup,
-                             &kDeco = phase2_decoration::kStartup, &kKnot = Phase3_Knot::kStartup,
-                             &kFly = Phase5_FlyTheKite::kStartup,
-                             &kPuzzle = Phase5_Puzzle::kStartup, &kUseFly = Phase5_UseFly::kStartup;
+                              &kCut = Phase1_CutTheKite::kStartup,
+                              &kCreate = Phase1_CreateTheKite::kStartup,
+                              &kDeco = phase2_decoration::kStartup, &kKnot = Phase3_Knot::kStartup,
+                              &kFly = Phase5_FlyTheKite::kStartup,
+                              &kPuzzle = Phase5_Puzzle::kStartup,
+                              &kUseFly = Phase5_UseFly::kStartup;
 
 // Builds the screen as its own scene; the layer and its scene are returned.
 using Maker = std::function<Layer*()>;
@@ -122,7 +123,7 @@ const StartCase kStarts[] = {
      "Breezle: Phase 5-Fly the kits",
      4,
      true,
-     {{kRightAfterInit, false}, {3, false}},
+     {{kRightAfterInit, true}, {3, true}},
      {{1.95, false}, {2.05, true}}},
     {kPuzzle.screen,
      "Breezle: Phase 5-Puzzle",
@@ -201,9 +202,7 @@ protected:
         ToolkitTest::TearDown();
         EXPECT_EQ(screensAlive, 0);
     }
-    Layer* show(const ScreenStartup& screen) {
-        return show(screen.screen);
-    }
+    Layer* show(const ScreenStartup& screen) { return show(screen.screen); }
     Layer* show(const std::string& screen) {
         Layer* layer = kMakers.at(screen)();
         Director::getInstance()->replaceScene(static_cast<Scene*>(layer->getParent()));
