@@ -258,6 +258,27 @@ INSTANTIATE_TEST_SUITE_P(GameScreen, PhaseBackKey,
                                            kFly.screen, kPuzzle.screen, kUseFly.screen),
                          [](const auto& info) { return std::string(info.param); });
 
+// A screen opened over another (the maze over the park) leaves with it: whichever of the two
+// leaves first, the other's leave is refused, so one back press builds one level map.
+TEST_F(ScreenTest, AScreenOverAnotherLeavesWithIt) {
+    for (bool screenBelowFirst : {false, true}) {
+        levelMapsBuilt = 0;
+        Layer* below = show(kKnot);
+        Layer* over = NamedScreen<kPuzzle>::create();
+        below->addChild(over, 50);
+        advance(2.1);
+        ASSERT_TRUE(over->isKeypadEnabled() && below->isKeypadEnabled());
+        ASSERT_NE(InputGate::of(over), InputGate::of(below));
+        if (screenBelowFirst) EXPECT_TRUE(InputGate::of(below)->leave(Scene::create(), 1.0f));
+        pressBack();  // the screen in front hears it first
+        EXPECT_EQ(levelMapsBuilt, screenBelowFirst ? 0 : 1);
+        EXPECT_TRUE(InputGate::of(below)->isLeaving());
+        EXPECT_FALSE(InputGate::of(below)->leave(Scene::create(), 1.0f));
+        advance(1.1);
+        EXPECT_EQ(screensAlive, 0);
+    }
+}
+
 TEST_F(ScreenTest, NextScreenFreesThePreviousScreensPictures) {
     Layer* cutting = show(kCut);
     RefPtr<Texture> paper(TextureCache::getInstance().addImage(Image(8, 8), "paper only here"));
