@@ -57,7 +57,8 @@ void BrushCanvas::stamp(Node* brush) {
 
 Sprite* BrushCanvas::makeBrush(Node* parent, const std::string& file, Brush kind) {
     Sprite* brush = Sprite::create(file);
-    if (kind == Brush::Eraser) brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
+    if (kind == Brush::Eraser)
+        brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
     brush->setPosition(designPoint(-512, 384));
     parent->addChild(brush, -1);
     return brush;

@@ -76,8 +76,8 @@ constexpr float kFadeBackKey = 1.5f;
 }  // namespace
 
 const ScreenStartup Level_Screen::kStartup = {
-    "Level_Screen", "Breezle: Level screen", ScreenStartup::kUnchanged, CacheEmptied::AtStart,
-    {{2.5f, true}}, {2.0f}};
+    "Level_Screen",        "Breezle: Level screen", ScreenStartup::kUnchanged,
+    CacheEmptied::AtStart, {{2.5f, true}},          {2.0f}};
 
 bool Level_Screen::init() {
     if (!initHead()) return false;
@@ -200,6 +200,9 @@ void Level_Screen::addBoardLabel(int i) {
         const float width = i == 3 ? 80 : i == 5 ? 140 : 100;
         label->setDimensions(Size(width, 150));
     }
+    // A word longer than its box would be cut at both ends: the size shrinks until the
+    // longest word fits the box the label has.
+    if (label->getDimensions().width > 0) wrapText(label, label->getDimensions());
     board->addChild(label);
     labels_[i - 1] = label;
 }
@@ -314,6 +317,13 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
         const Vec2 at = level <= kLevelPictures
                             ? pictures_[level - 1]->getPosition() + designPoint(0, 50)
                             : designPoint(kKiteTreeSparkle.x, kKiteTreeSparkle.y);
+        // A level whose phase is not in the game leaves nothing to wait for: the map stays
+        // as it is, input on.
+        if (!opensAPhase(level)) {
+            log("Level_Screen: level %d opens %s, which is not in the game yet", level,
+                kLevelPhases[level - 1].phase);
+            return true;
+        }
         levelTapped(level, at);
         return true;
     }
@@ -335,6 +345,10 @@ void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
     scheduleOnce(&Level_Screen::Navigate, kLeaveDelay);
 }
 
+bool Level_Screen::opensAPhase(int level) {
+    return level >= 1 && level <= 5 && kLevelPhases[level - 1].scene != nullptr;
+}
+
 void Level_Screen::Navigate(float) {
     if (chosenLevel_ < 1 || chosenLevel_ > 5) return;
     const LevelPhase& entry = kLevelPhases[chosenLevel_ - 1];
@@ -345,9 +359,18 @@ void Level_Screen::Navigate(float) {
         WhichShape = 1;
     }
     if (entry.level != chosenLevel_)
-        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_,
-            entry.phase, entry.level);
-    ScreenFlow::replaceScene(entry.scene(), kFadeToPhase);
+        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_, entry.phase,
+            entry.level);
+    Scene* next = entry.scene ? entry.scene() : nullptr;
+    if (!next) {
+        // Nothing to leave for after all: give the map its input back.
+        log("Level_Screen: level %d could not open %s; the map stays", chosenLevel_, entry.phase);
+        chosenLevel_ = 0;
+        Set_Touch_On();
+        setKeypadEnabled(true);
+        return;
+    }
+    ScreenFlow::replaceScene(next, kFadeToPhase);
 }
 
 void Level_Screen::languageTapped() {

@@ -16,7 +16,7 @@ int ToolDish::addTool(Tool tool) {
     return static_cast<int>(tools_.size()) - 1;
 }
 
-void ToolDish::slide(Vec2 by, float seconds, float delay, bool in) {
+void ToolDish::slide(Vec2 by, int with, float seconds, float delay, bool in) {
     auto move = [&]() -> FiniteTimeAction* {
         ActionInterval* m = MoveBy::create(seconds, by);
         ActionInterval* eased = in ? static_cast<ActionInterval*>(EaseBackOut::create(m))
@@ -25,16 +25,19 @@ void ToolDish::slide(Vec2 by, float seconds, float delay, bool in) {
         return eased;
     };
     if (dish_) dish_->runAction(move());
-    for (const Tool& t : tools_)
-        if (t.travels && t.inDish) t.inDish->runAction(move());
+    if (with < 0 || with >= static_cast<int>(tools_.size())) return;
+    const Tool& t = tools_[static_cast<size_t>(with)];
+    if (!t.inDish) return;
+    if (t.travels) t.inDish->runAction(move());
+    if (in) t.inDish->setVisible(true);
 }
 
-void ToolDish::arrive(float seconds, float delay) {
-    slide(arrived_ - away_, seconds, delay, true);
+void ToolDish::arrive(int with, float seconds, float delay) {
+    slide(arrived_ - away_, with, seconds, delay, true);
 }
 
-void ToolDish::leave(float seconds, float delay) {
-    slide(away_ - arrived_, seconds, delay, false);
+void ToolDish::leave(int with, float seconds, float delay) {
+    slide(away_ - arrived_, with, seconds, delay, false);
 }
 
 void ToolDish::pickUp(int tool, Vec2 finger) {

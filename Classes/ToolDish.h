@@ -28,9 +28,11 @@ public:
     // Returns the tool's index.
     int addTool(Tool tool);
 
-    // Slides in with a back-out move, or away with a back-in move, of `seconds` after `delay`.
-    void arrive(float seconds = 0.5f, float delay = 0);
-    void leave(float seconds = 0.5f, float delay = 0);
+    // Slides in with a back-out move, or away with a back-in move, of `seconds` after `delay`,
+    // carrying tool `with` along when it is a travelling sibling (-1: the dish alone). A tool
+    // that arrives is shown.
+    void arrive(int with = -1, float seconds = 0.5f, float delay = 0);
+    void leave(int with = -1, float seconds = 0.5f, float delay = 0);
 
     // The tool's dish picture hides and its hand picture shows at `finger`.
     void pickUp(int tool, gust::Vec2 finger);
@@ -46,7 +48,7 @@ public:
     const Tool& tool(int i) const { return tools_[static_cast<size_t>(i)]; }
 
 private:
-    void slide(gust::Vec2 by, float seconds, float delay, bool in);
+    void slide(gust::Vec2 by, int with, float seconds, float delay, bool in);
 
     gust::Node* dish_ = nullptr;
     gust::Vec2 arrived_, away_;

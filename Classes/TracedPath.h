@@ -32,6 +32,8 @@ public:
     bool nextIsWithin(gust::Vec2 p, gust::Vec2 tolerance) const;
     // Moves on by one point; true once the index reaches the end of the path.
     bool advance();
+    // Jumps `n` points ahead (over the points around a corner); the index may pass the end.
+    void skip(int n) { index_ += n; }
     bool finished() const { return !points_.empty() && index_ >= size(); }
     // Whether point `i` is one of the corners.
     bool isCorner(int i) const;

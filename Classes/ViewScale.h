@@ -5,7 +5,8 @@
 // next frame (0.5 s); a scene that starts later takes it at once.
 //
 // Every scaled scene has two members that call this one implementation with its variant
-// (GameScreen provides them from the screen's start-up values), and at the end of its initialisation schedules ScaleMyView() every frame (for instance with
+// (GameScreen provides them from the screen's start-up values), and at the end of its
+// initialisation schedules ScaleMyView() every frame (for instance with
 // ViewScale::scheduleEveryFrame) and calls ScaleMyView_Init().
 #include <functional>
 #include <optional>
