@@ -14,7 +14,10 @@ using Cue = ParkFamily::Cue;
 namespace {
 
 struct Person {
-    const char* stem;  // "girl": "girl.json" and "girl.atlas"; the double is "girl1"
+    const char* json;
+    const char* atlas;
+    const char* doubleJson;
+    const char* doubleAtlas;
     float skeletonScale;
     Vec2 start;
     const char* walk;  // the start animation, and the loop of the run
@@ -22,15 +25,42 @@ struct Person {
     Vec2 entry[3];  // the walk into the park: 8 s, 4 s, 9 s
 };
 constexpr Person kPeople[ParkFamily::kMembers] = {
-    {"girl", 0.08f, {250, -456}, "Run_Eb", "Idle_Eb", {{600, 710}, {450, 100}, {650, 0}}},
-    {"boy",
+    {"girl.json",
+     "girl.atlas",
+     "girl1.json",
+     "girl1.atlas",
+     0.08f,
+     {250, -456},
+     "Run_Eb",
+     "Idle_Eb",
+     {{600, 710}, {450, 100}, {650, 0}}},
+    {"boy.json",
+     "boy.atlas",
+     "boy1.json",
+     "boy1.atlas",
      0.06f,
      {299, -425},
      "Run_with_kite_Look_back_Eb",
      "Idle_Eb",
      {{600, 700}, {450, 80}, {650, 0}}},
-    {"dada", 0.08f, {186, -540}, "Walk_Eb", "Idle_Eb", {{600, 720}, {450, 160}, {650, 0}}},
-    {"gradma", 0.08f, {199, -495}, "Walk", "Idle_EB", {{600, 730}, {450, 120}, {650, 0}}},
+    {"dada.json",
+     "dada.atlas",
+     "dada1.json",
+     "dada1.atlas",
+     0.08f,
+     {186, -540},
+     "Walk_Eb",
+     "Idle_Eb",
+     {{600, 720}, {450, 160}, {650, 0}}},
+    {"gradma.json",
+     "gradma.atlas",
+     "gradma1.json",
+     "gradma1.atlas",
+     0.08f,
+     {199, -495},
+     "Walk",
+     "Idle_EB",
+     {{600, 730}, {450, 120}, {650, 0}}},
 };
 constexpr float kEntrySeconds[3] = {8, 4, 9};
 
@@ -79,11 +109,10 @@ void ParkFamily::build(Layer* park, const std::string& heldKitePicture,
                        const std::string& flyingKitePicture) {
     for (int i = 0; i < kMembers; ++i) {
         const Person& p = kPeople[i];
-        const std::string stem = p.stem, copy = stem + "1";
-        characters_[i] = ScreenNodes::addSkeleton(park, stem + ".json", stem + ".atlas",
-                                                  p.skeletonScale, p.start.x, p.start.y, 1, 1);
-        doubles_[i] = ScreenNodes::addSkeleton(park, copy + ".json", copy + ".atlas",
-                                               p.skeletonScale, p.start.x, p.start.y, 1, 1);
+        characters_[i] = ScreenNodes::addSkeleton(park, p.json, p.atlas, p.skeletonScale, p.start.x,
+                                                  p.start.y, 1, 1);
+        doubles_[i] = ScreenNodes::addSkeleton(park, p.doubleJson, p.doubleAtlas, p.skeletonScale,
+                                               p.start.x, p.start.y, 1, 1);
         park->reorderChild(characters_[i], 2);
         park->reorderChild(doubles_[i], 1);
         play(Member(i), {{p.walk, true}});

@@ -20,6 +20,10 @@ float upToOne() {
     return Random::shared().unit();
 }
 
+// The park's ground, left to right, 1024 design points apart; the last piece goes on.
+constexpr const char* kGround[] = {"Phase4_bg1.png", "Phase4_bg2.png", "Phase4_bg3.png",
+                                   "Phase4_bg3.png", "Phase4_bg3.png", "Phase4_bg3.png"};
+
 struct Tree {
     const char* file;
     float scale;
@@ -128,9 +132,8 @@ void ParkScenery::addSky(Layer* screen) {
 }
 
 void ParkScenery::addGround() {
-    for (int i = 0; i < 6; ++i) {
-        const std::string file = "Phase4_bg" + std::to_string(i < 3 ? i + 1 : 3) + ".png";
-        Sprite* piece = addSprite(park_, file, 512 + 1024.0f * i, 384, 1);
+    for (size_t i = 0; i < std::size(kGround); ++i) {
+        Sprite* piece = addSprite(park_, kGround[i], 512 + 1024.0f * i, 384, 1);
         setDesignScale(piece, 0.5f);
     }
 }

@@ -31,11 +31,11 @@ struct Voice {
     float seconds;
 };
 // What is said, after a wait of 2 s each time: on the way in, and on the happy walk.
+// clang-format off
 constexpr Voice kNarration[] = {
-    {"ITS A LOVELY SUNNY DAY AND AMMA AND HARRY WANTS TO FLY A KITE THEY ARE HERE IN THE PARK "
-     "WITH THEIR PARENTS.mp3",
-     7},
+    {"ITS A LOVELY SUNNY DAY AND AMMA AND HARRY WANTS TO FLY A KITE THEY ARE HERE IN THE PARK WITH THEIR PARENTS.mp3", 7},
     {"LOOK HE IS SO EXCEITED .mp3", 3}};
+// clang-format on
 constexpr Voice kHappyTalk[] = {{"HO I AM LOVING IT .mp3", 2.5f}, {"ITS SO MUCH FUN .mp3", 3}};
 constexpr Voice kBoyUpset = {"BOY UPSET .mp3", 3};
 
