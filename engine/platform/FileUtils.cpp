@@ -61,6 +61,16 @@ std::string FileUtils::fullPathForSound(const std::string& name) const {
     return "";
 }
 
+std::string FileUtils::relativeToSearchPath(const std::string& path) const {
+    for (const auto& dir : searchPaths_) {
+        if (dir.empty()) continue;
+        std::string prefix = dir.back() == '/' ? dir : dir + "/";
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = dir;
     if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
