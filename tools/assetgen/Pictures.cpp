@@ -400,10 +400,13 @@ void skyBackground(Canvas& cv, int n) {
 }
 
 void parkPiece(Canvas& cv, int n) {
-    // Park ground: transparent sky above, hills and lawn below, a path along the bottom.
+    // Park ground: transparent sky above, hills and lawn below, a path along the bottom. The
+    // pieces stand side by side (the last one three times), so the hills repeat a whole number
+    // of times across a piece and meet at every edge.
     double w = cv.width(), h = cv.height();
-    hills(cv, h * 0.25, rgb(150, 210, 120), h * 0.03, w * 0.08, n);
-    hills(cv, h * 0.36, rgb(120, 195, 90), h * 0.02, w * 0.05, n * 2.0);
+    const double turn = 2 * 3.14159265358979;
+    hills(cv, h * 0.25, rgb(150, 210, 120), h * 0.03, w / (3 * turn), 0);
+    hills(cv, h * 0.36, rgb(120, 195, 90), h * 0.02, w / (5 * turn), 0);
     cv.fill(rect(0, h * 0.7, w, h * 0.12), rgb(230, 200, 150));
     cv.fill(rect(0, h * 0.7, w, 6), rgb(200, 165, 115));
     cv.fill(rect(0, h * 0.82 - 6, w, 6), rgb(200, 165, 115));
