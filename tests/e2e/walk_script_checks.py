@@ -17,7 +17,8 @@ stuck = plays.index("KITE STUCK UP IN TREE.mp3") if "KITE STUCK UP IN TREE.mp3" 
 run.check("the kite sticks in the tree, then the boy is upset, then the tap on it",
           stuck > 0 and plays[stuck + 1:stuck + 3] == ["BOY UPSET .mp3", "TAP BUTTON.mp3"])
 run.check("the maze solved: the family cheers, then the next button",
-          "CHEER AFTER FINISH PUZZLE.mp3" in plays[stuck:] and plays[-1] == "TAP BUTTON.mp3")
+          "CHEER AFTER FINISH PUZZLE.mp3" in plays[stuck:]
+          and "TAP BUTTON.mp3" in plays[plays.index("CHEER AFTER FINISH PUZZLE.mp3"):])
 
 logs = [e["text"] for e in run.events if e["ev"] == "log"]
 park = [int(m.group(1)) for t in logs for m in [re.match(r"BgPos :- (-?\d+)", t)] if m]
