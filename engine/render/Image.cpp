@@ -18,6 +18,15 @@ Image::Image(int width, int height) {
     pixels_.assign(size_t(width) * height * 4, 0);
 }
 
+Image Image::uninitialized(int width, int height) {
+    Image image;
+    if (!sizeIsSane(width, height)) return image;
+    image.width_ = width;
+    image.height_ = height;
+    image.pixels_.resize(size_t(width) * height * 4);
+    return image;
+}
+
 bool Image::sizeIsSane(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
            width * height <= kMaxPixels;
@@ -46,7 +55,7 @@ void Image::fill(Color4B c) {
 }
 
 Image Image::flippedVertically() const {
-    Image out(width_, height_);
+    Image out = uninitialized(width_, height_);
     for (int y = 0; y < height_; ++y) std::memcpy(out.row(y), row(height_ - 1 - y), stride());
     return out;
 }

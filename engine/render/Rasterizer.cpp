@@ -16,7 +16,7 @@ using namespace raster;
 std::atomic<bool> gSimd{true};
 
 const Kernels& kernels() {
-    return gSimd.load(std::memory_order_relaxed) ? sse2Kernels() : scalarKernels();
+    return bestKernels();
 }
 
 constexpr int kChunk = 256;
@@ -138,6 +138,12 @@ struct Inverse {
 };
 
 }  // namespace
+
+namespace raster {
+const Kernels& bestKernels() {
+    return gSimd.load(std::memory_order_relaxed) ? sse2Kernels() : scalarKernels();
+}
+}  // namespace raster
 
 void Rasterizer::setSimdEnabled(bool on) {
     gSimd = on;

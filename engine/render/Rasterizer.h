@@ -15,6 +15,7 @@
 #include "render/BlendFunc.h"
 #include "render/Image.h"
 #include "render/IntRect.h"
+#include "render/PremultipliedCache.h"
 
 namespace gust {
 
@@ -24,6 +25,8 @@ struct ImageDraw {
     bool smooth = true;                // bilinear; false: nearest texel
     bool opaque = false;               // the caller knows every source texel has alpha 255
     Color4B tint{255, 255, 255, 255};  // colour multiplies rgb, a is the opacity
+    // The picture's premultiplied twin, kept by its owner (a texture); null: made per draw.
+    PremultipliedCache* premultiplied = nullptr;
     // Maps the source rectangle's own coordinates (0..w right, 0..h down, in texels) to
     // surface pixels.
     AffineTransform toSurface;

@@ -44,6 +44,8 @@ struct Kernels {
 
 const Kernels& scalarKernels();
 const Kernels& sse2Kernels();
+// The table the rasterizer uses now (see Rasterizer::setSimdEnabled).
+const Kernels& bestKernels();
 
 // Straight colour back from premultiplied; alpha 0 gives transparent black.
 void unpremultiply(uint32_t* pixels, int count);
