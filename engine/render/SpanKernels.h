@@ -26,6 +26,17 @@ struct TexelSource {
 // (du, dv) per pixel.
 using FetchFn = void (*)(const TexelSource& src, int32_t u, int32_t v, int32_t du, int32_t dv,
                          int count, uint32_t* out);
+// One column of an axis-aligned smooth span: the two texel columns it reads and the weight of
+// the right one (0..255), four times over so that SIMD code can load two columns' weights at
+// once.
+struct ColumnTaps {
+    int32_t x0, x1;
+};
+// A row of an axis-aligned smooth draw: row0 and row1 are the texel rows above and below,
+// weighted by fy (0..255) like the bilinear fetch; columns and weights come from the table.
+using AxisFetchFn = void (*)(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                             const ColumnTaps* columns, const uint16_t* weights, int count,
+                             uint32_t* out);
 // Multiplies every channel by the matching byte of `factors` (/255, rounded).
 using ModulateFn = void (*)(uint32_t* pixels, int count, uint32_t factors);
 using PremultiplyFn = void (*)(uint32_t* pixels, int count);
@@ -34,9 +45,16 @@ using PremultiplyFn = void (*)(uint32_t* pixels, int count);
 // otherwise straight.
 using BlendFn = void (*)(uint32_t* dst, const uint32_t* src, int count, uint32_t mask);
 
+// Fills `count` pixels with `value` (a clear).
+using FillFn = void (*)(uint32_t* dst, int count, uint32_t value);
+
 struct Kernels {
     FetchFn fetchNearest;   // straight texels
     FetchFn fetchBilinear;  // premultiplied: transparent texels do not darken their neighbours
+    // The same from texels that are premultiplied already (a texture's cached twin).
+    FetchFn fetchBilinearPremultiplied;
+    AxisFetchFn fetchBilinearAxis;  // premultiplied texels, no rotation
+    FillFn fill;
     ModulateFn modulate;
     PremultiplyFn premultiply;
     BlendFn blend[kBlendFactorCount][kBlendFactorCount];
@@ -98,6 +116,14 @@ inline BilinearTaps bilinearTaps(const TexelSource& s, int32_t u, int32_t v) {
     auto col = [&](int c) { return c < s.minX ? s.minX : c > s.maxX ? s.maxX : c; };
     return {
         row(y), row(y + 1), col(x), col(x + 1), uint32_t(uu >> 8) & 0xFF, uint32_t(vv >> 8) & 0xFF};
+}
+
+// (p0 (256 - f) + p1 f) / 256 per channel, rounded: the bilinear weighting.
+constexpr uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t f) {
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((channel(p0, c) * (256 - f) + channel(p1, c) * f + 128) >> 8) << (8 * c);
+    return out;
 }
 
 inline uint32_t premultiplyPixel(uint32_t p) {

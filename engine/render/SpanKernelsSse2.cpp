@@ -58,6 +58,85 @@ void fetchBilinear(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32
     }
 }
 
+// Two pixels in 16-bit lanes (lanes 0-3 the first, 4-7 the second): a (256 - w) + b w, / 256
+// rounded, with w holding each pixel's weight in its four lanes.
+inline __m128i lerpPairs(__m128i a, __m128i b, __m128i w) {
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), w)),
+                                _mm_mullo_epi16(b, w));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+// Texels p and q as the two pixels of a pair.
+inline __m128i pairOf(uint32_t p, uint32_t q) {
+    return _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p)), _mm_cvtsi32_si128(int(q))), kZero);
+}
+// Weights f and g in the lanes of the first and the second pixel.
+inline __m128i weightsOf(uint32_t f, uint32_t g) {
+    __m128i w = _mm_cvtsi32_si128(int(f | g << 16));
+    w = _mm_unpacklo_epi16(w, w);
+    return _mm_unpacklo_epi32(w, w);
+}
+
+void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32_t dv,
+                                int count, uint32_t* out) {
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        BilinearTaps p = bilinearTaps(s, u, v);
+        BilinearTaps q = bilinearTaps(s, u + du, v + dv);
+        u += 2 * du;
+        v += 2 * dv;
+        __m128i wx = weightsOf(p.fx, q.fx);
+        __m128i top =
+            lerpPairs(pairOf(p.row0[p.x0], q.row0[q.x0]), pairOf(p.row0[p.x1], q.row0[q.x1]), wx);
+        __m128i bottom =
+            lerpPairs(pairOf(p.row1[p.x0], q.row1[q.x0]), pairOf(p.row1[p.x1], q.row1[q.x1]), wx);
+        __m128i r = lerpPairs(top, bottom, weightsOf(p.fy, q.fy));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
+    }
+    if (i < count) scalarKernels().fetchBilinearPremultiplied(s, u, v, du, dv, count - i, out + i);
+}
+
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                       const ColumnTaps* columns, const uint16_t* weights, int count,
+                       uint32_t* out) {
+    const __m128i wy = _mm_set1_epi16(short(fy));
+    int i = 0;
+    if (fy == 0) {  // on a texel row: the row below weighs nothing
+        for (; i + 2 <= count; i += 2) {
+            const ColumnTaps &p = columns[i], &q = columns[i + 1];
+            __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * i));
+            __m128i r =
+                lerpPairs(pairOf(row0[p.x0], row0[q.x0]), pairOf(row0[p.x1], row0[q.x1]), wx);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
+        }
+    } else {
+        for (; i + 2 <= count; i += 2) {
+            const ColumnTaps &p = columns[i], &q = columns[i + 1];
+            __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * i));
+            __m128i top =
+                lerpPairs(pairOf(row0[p.x0], row0[q.x0]), pairOf(row0[p.x1], row0[q.x1]), wx);
+            __m128i bottom =
+                lerpPairs(pairOf(row1[p.x0], row1[q.x0]), pairOf(row1[p.x1], row1[q.x1]), wx);
+            __m128i r = lerpPairs(top, bottom, wy);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
+        }
+    }
+    if (i < count)
+        scalarKernels().fetchBilinearAxis(row0, row1, fy, columns + i, weights + 4 * i, count - i,
+                                          out + i);
+}
+
+// A string store: the processor writes whole cache lines without reading them first, several
+// times faster than vector stores on a frame that is not in the cache.
+void fill(uint32_t* dst, int count, uint32_t value) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    size_t n = size_t(count);
+    asm volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(value) : "memory");
+#else
+    std::fill_n(dst, count, value);
+#endif
+}
+
 void modulate(uint32_t* p, int count, uint32_t factors) {
     __m128i f = _mm_unpacklo_epi8(_mm_set1_epi32(int(factors)), kZero);
     int i = 0;
@@ -135,7 +214,14 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
 
 template <size_t... I>
 Kernels makeTable(std::index_sequence<I...>) {
-    Kernels k{scalarKernels().fetchNearest, fetchBilinear, modulate, premultiply, {}};
+    Kernels k{scalarKernels().fetchNearest,
+              fetchBilinear,
+              fetchBilinearPremultiplied,
+              fetchBilinearAxis,
+              fill,
+              modulate,
+              premultiply,
+              {}};
     ((k.blend[I / kBlendFactorCount][I % kBlendFactorCount] =
           blendSpan<BlendFactor(I / kBlendFactorCount), BlendFactor(I % kBlendFactorCount)>),
      ...);

@@ -5,6 +5,7 @@
 #include "core/Ref.h"
 #include "core/Types.h"
 #include "render/Image.h"
+#include "render/PremultipliedCache.h"
 
 namespace gust {
 
@@ -34,7 +35,12 @@ public:
     // Every texel has alpha 255 (lets the rasterizer skip blending). Call pixelsChanged()
     // after writing into mutableImage().
     bool isOpaque() const { return opaque_; }
-    void pixelsChanged() { opaque_ = false; }
+    void pixelsChanged() {
+        opaque_ = false;
+        premultiplied_.invalidate();
+    }
+    // Smooth drawing reads the premultiplied twin of the pixels, made once after each change.
+    PremultipliedCache* premultipliedCache() const { return &premultiplied_; }
 
     // The name the cache knows it by ("" for textures made in code).
     const std::string& getKey() const { return key_; }
@@ -46,6 +52,7 @@ private:
     bool smooth_ = true;
     bool flippedOrigin_ = false;
     bool opaque_ = false;
+    mutable PremultipliedCache premultiplied_;
     std::string key_;
 };
 
