@@ -4,9 +4,10 @@
 // sides run in one process on one pinned core, interleaved rep by rep (the order swapped every
 // rep), each rep timed on its own after warm-ups with untimed set-up; the table shows medians.
 //
-//     bench_peer [--reps N] [--cpu N] [--dump FILE]
+//     bench_peer [--reps N] [--cpu N] [--dump FILE] [--only WORD]
 //
-// --dump writes the PNG picture's raw RGBA bytes, to compare with the reference's own.
+// --only runs the measures whose name holds WORD (for profiling one of them); --dump writes the PNG
+// picture's raw RGBA bytes, to compare with the reference's own.
 #include <pixman.h>
 #include <png.h>
 #include <sched.h>
@@ -291,15 +292,17 @@ void pinToCpu(int cpu) {
 
 int main(int argc, char** argv) {
     int reps = 31, cpu = sched_getcpu();
-    std::string dump;
+    std::string dump, only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--reps" && i + 1 < argc) reps = std::max(1, std::atoi(argv[++i]));
         if (a == "--cpu" && i + 1 < argc) cpu = std::atoi(argv[++i]);
         if (a == "--dump" && i + 1 < argc) dump = argv[++i];
+        if (a == "--only" && i + 1 < argc) only = argv[++i];
         // Options of the other benchmark programs (make bench passes them to all) are ignored.
     }
     pinToCpu(cpu);
+    auto want = [&](const char* measure) { return std::strstr(measure, only.c_str()) != nullptr; };
     std::printf(
         "# one core (cpu %d), %d reps a measure, ours and the peer interleaved rep by rep"
         " in this process;\n# medians in ms; ratio = ours / peer; pixman %s, libpng %s\n",
@@ -361,19 +364,22 @@ int main(int argc, char** argv) {
     fails += !sameScene("busy frame", frame, straightFromArgb(pFrame.data(), kW, kH));
     Image pixmanPicture = straightFromArgb(pFrame.data(), kW, kH);
 
-    row("the same 60 sprites unrotated, scaled",
-        interleave(
-            reps, [](bool) {}, [&] { drawAll(ours, sprites0, BlendFunc::ALPHA_NON_PREMULTIPLIED); },
-            [&] { composite(PIXMAN_OP_OVER, pSprites0, pDst); }),
-        "pixman", "<= 1.0");
-    row("the 200 glows alone (sub-pixel, additive)",
-        interleave(
-            reps, [](bool) {}, [&] { drawAll(ours, particles, BlendFunc::ADDITIVE); },
-            [&] { composite(PIXMAN_OP_ADD, pParticles, pDst); }),
-        "pixman", "");
+    if (want("unrotated"))
+        row("the same 60 sprites unrotated, scaled",
+            interleave(
+                reps, [](bool) {},
+                [&] { drawAll(ours, sprites0, BlendFunc::ALPHA_NON_PREMULTIPLIED); },
+                [&] { composite(PIXMAN_OP_OVER, pSprites0, pDst); }),
+            "pixman", "<= 1.0");
+    if (want("glows"))
+        row("the 200 glows alone (sub-pixel, additive)",
+            interleave(
+                reps, [](bool) {}, [&] { drawAll(ours, particles, BlendFunc::ADDITIVE); },
+                [&] { composite(PIXMAN_OP_ADD, pParticles, pDst); }),
+            "pixman", "");
 
     // --- erase: the brush stamped 500 times into the alpha of a picture -----------------------
-    {
+    if (want("erase")) {
         Picture brush(anchors::brush());
         Image target(kW, kH);
         std::vector<uint32_t> pPicture = premultipliedArgb(background.image),
@@ -417,7 +423,7 @@ int main(int argc, char** argv) {
     }
 
     // --- clip: the window's picture times the alpha of a kite mask ---------------------------
-    {
+    if (want("clip")) {
         Image mask = anchors::kiteMask(), target(kW, kH);
         std::vector<uint32_t> pPicture = premultipliedArgb(background.image),
                               pMask = premultipliedArgb(mask), pTarget(pMask.size());
@@ -447,17 +453,18 @@ int main(int argc, char** argv) {
     }
 
     // --- frame clear -------------------------------------------------------------------------
-    row("frame clear",
-        interleave(
-            reps, [](bool) {},
-            [&] {
-                ours.clear({0, 0, 0, 255});
-            },
-            [&] { pixman_fill(pFrame.data(), kW, 32, 0, 0, kW, kH, 0xFF000000u); }),
-        "pixman_fill", "<= 1.0", "opaque black");
+    if (want("clear"))
+        row("frame clear",
+            interleave(
+                reps, [](bool) {},
+                [&] {
+                    ours.clear({0, 0, 0, 255});
+                },
+                [&] { pixman_fill(pFrame.data(), kW, 32, 0, 0, kW, kH, 0xFF000000u); }),
+            "pixman_fill", "<= 1.0", "opaque black");
 
     // --- PNG: the pixman frame with a transparent 96-pixel border -----------------------------
-    {
+    if (want("PNG")) {
         Image picture = pixmanPicture;
         for (int y = 0; y < kH; y++)
             for (int x = 0; x < kW; x++)

@@ -68,6 +68,17 @@ void scanPolygon(std::span<const Vec2> points, const IntRect& clip, Emit&& emit)
     }
     int64_t rowBegin = std::max<int64_t>(clip.y, ceilDiv(yMin - 128, 256));
     int64_t rowEnd = std::min<int64_t>(clip.bottom(), ceilDiv(yMax - 128, 256));
+    // An upright rectangle (two vertical edges): every row has the same run.
+    if (edges.size() == 2 && edges[0].xa == edges[0].xb && edges[1].xa == edges[1].xb &&
+        edges[0].ya == edges[1].ya && edges[0].yb == edges[1].yb) {
+        int64_t left = std::min(edges[0].xa, edges[1].xa),
+                right = std::max(edges[0].xa, edges[1].xa);
+        int64_t x0 = std::max<int64_t>(ceilDiv(left - 128, 256), clip.x),
+                x1 = std::min<int64_t>(ceilDiv(right - 128, 256), clip.right());
+        if (edges[0].dir == edges[1].dir || x0 >= x1) return;
+        for (int64_t y = rowBegin; y < rowEnd; ++y) emit(int(y), int(x0), int(x1));
+        return;
+    }
     std::vector<std::pair<int64_t, int>> crossings;
     for (int64_t y = rowBegin; y < rowEnd; ++y) {
         int64_t yc = y * 256 + 128;
