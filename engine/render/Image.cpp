@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/FileUtils.h"
+#include "render/PngReader.h"
 #include "render/PngWriter.h"
 
 namespace gust {
@@ -133,6 +134,7 @@ std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t size, std::st
         setError(error, "not a PNG file");
         return std::nullopt;
     }
+    if (auto image = png::decodeCommon(bytes, size)) return image;
     PngContext ctx;
     ctx.bytes = bytes;
     ctx.size = size;
