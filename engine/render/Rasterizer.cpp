@@ -152,7 +152,9 @@ struct Inverse {
 
 namespace raster {
 const Kernels& bestKernels() {
-    return gSimd.load(std::memory_order_relaxed) ? sse2Kernels() : scalarKernels();
+    if (!gSimd.load(std::memory_order_relaxed)) return scalarKernels();
+    static const Kernels* avx2 = avx2Kernels();
+    return avx2 ? *avx2 : sse2Kernels();
 }
 }  // namespace raster
 
@@ -276,10 +278,11 @@ bool coversClip(const Inverse& inv, const IntRect& src, const IntRect& clip) {
 }
 
 // The texel columns of the span [x0, x1) of an axis-aligned smooth draw; every row of a
-// rectangle has the same span, so the table is made once a draw.
+// rectangle has the same span, so the table is made once a draw. Needs a source at least two
+// texels wide.
 struct ColumnTable {
     int x0 = 0, x1 = -1;
-    std::vector<ColumnTaps> columns;
+    std::vector<int32_t> columns;
     std::vector<uint16_t> weights;
 
     void build(const Inverse& inv, const TexelSource& s, int from, int to) {
@@ -293,9 +296,15 @@ struct ColumnTable {
             int32_t u = toFixed16(inv.a * (x + 0.5) + inv.tx);
             for (int i = 0; i < n; ++i, u += du) {
                 BilinearTaps t = bilinearTaps(s, u, s.minY << 16);
+                uint32_t fx = t.fx;
+                int32_t left = t.x0;
+                if (t.x1 == t.x0) {  // clamped: all the weight on the edge texel
+                    fx = t.x0 < s.maxX ? 0 : 256;
+                    left = t.x0 < s.maxX ? t.x0 : t.x0 - 1;
+                }
                 size_t j = size_t(x - from + i);
-                columns[j] = {t.x0, t.x1};
-                std::fill_n(&weights[4 * j], 4, uint16_t(t.fx));
+                columns[j] = left;
+                std::fill_n(&weights[4 * j], 4, uint16_t(fx));
             }
         }
     }
@@ -366,7 +375,7 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
         pm = &draw.premultiplied->get(img, false);
     TexelSource pmTexels = texels;
     if (pm) pmTexels.pixels = pm->row(0);
-    bool axisSpans = nativePm && axes && pm;
+    bool axisSpans = nativePm && axes && pm && src.width >= 2;
 
     int32_t du = toFixed16(inv.a), dv = toFixed16(inv.b);
     uint32_t mask = mask_.bits();

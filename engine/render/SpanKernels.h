@@ -26,16 +26,12 @@ struct TexelSource {
 // (du, dv) per pixel.
 using FetchFn = void (*)(const TexelSource& src, int32_t u, int32_t v, int32_t du, int32_t dv,
                          int count, uint32_t* out);
-// One column of an axis-aligned smooth span: the two texel columns it reads and the weight of
-// the right one (0..255), four times over so that SIMD code can load two columns' weights at
-// once.
-struct ColumnTaps {
-    int32_t x0, x1;
-};
-// A row of an axis-aligned smooth draw: row0 and row1 are the texel rows above and below,
-// weighted by fy (0..255) like the bilinear fetch; columns and weights come from the table.
+// A row of an axis-aligned smooth draw. Pixel i reads texels columns[i] and columns[i] + 1 of
+// row0 (above) and row1 (below), weighted weights[4 i] (0..256, four copies for SIMD loads)
+// and fy (0..255), like the bilinear fetch; a column clamped at the picture's edge is one of
+// those two with all the weight on it.
 using AxisFetchFn = void (*)(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                             const ColumnTaps* columns, const uint16_t* weights, int count,
+                             const int32_t* columns, const uint16_t* weights, int count,
                              uint32_t* out);
 // Multiplies every channel by the matching byte of `factors` (/255, rounded).
 using ModulateFn = void (*)(uint32_t* pixels, int count, uint32_t factors);
@@ -62,6 +58,8 @@ struct Kernels {
 
 const Kernels& scalarKernels();
 const Kernels& sse2Kernels();
+// The SSE2 table with AVX2 fetches, or null where the processor has no AVX2.
+const Kernels* avx2Kernels();
 // The table the rasterizer uses now (see Rasterizer::setSimdEnabled).
 const Kernels& bestKernels();
 

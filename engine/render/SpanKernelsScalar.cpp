@@ -38,13 +38,12 @@ void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int3
 }
 
 void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                       const ColumnTaps* columns, const uint16_t* weights, int count,
-                       uint32_t* out) {
+                       const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
     for (int i = 0; i < count; ++i) {
-        const ColumnTaps& c = columns[i];
+        int32_t x = columns[i];
         uint32_t fx = weights[4 * i];
-        out[i] = lerpPixel(lerpPixel(row0[c.x0], row0[c.x1], fx),
-                           lerpPixel(row1[c.x0], row1[c.x1], fx), fy);
+        out[i] =
+            lerpPixel(lerpPixel(row0[x], row0[x + 1], fx), lerpPixel(row1[x], row1[x + 1], fx), fy);
     }
 }
 

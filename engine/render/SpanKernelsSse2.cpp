@@ -96,31 +96,45 @@ void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int3
     if (i < count) scalarKernels().fetchBilinearPremultiplied(s, u, v, du, dv, count - i, out + i);
 }
 
-void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
-                       const ColumnTaps* columns, const uint16_t* weights, int count,
-                       uint32_t* out) {
+// Texels x and x + 1 of a row for two pixels, as the pairs (left texels, right texels).
+inline void adjacentPairs(const uint32_t* row, int32_t x, int32_t y, __m128i& left,
+                          __m128i& right) {
+    __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + y)));
+    left = _mm_unpacklo_epi8(both, kZero);
+    right = _mm_unpackhi_epi8(both, kZero);
+}
+
+template <bool kTwoRows>
+inline __m128i axisPair(const uint32_t* row0, const uint32_t* row1, __m128i wy,
+                        const int32_t* columns, const uint16_t* weights) {
+    __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+    __m128i a, b;
+    adjacentPairs(row0, columns[0], columns[1], a, b);
+    __m128i top = lerpPairs(a, b, wx);
+    if constexpr (!kTwoRows) return top;
+    adjacentPairs(row1, columns[0], columns[1], a, b);
+    return lerpPairs(top, lerpPairs(a, b, wx), wy);
+}
+
+template <bool kTwoRows>
+int axisSpan(const uint32_t* row0, const uint32_t* row1, uint32_t fy, const int32_t* columns,
+             const uint16_t* weights, int count, uint32_t* out) {
     const __m128i wy = _mm_set1_epi16(short(fy));
     int i = 0;
-    if (fy == 0) {  // on a texel row: the row below weighs nothing
-        for (; i + 2 <= count; i += 2) {
-            const ColumnTaps &p = columns[i], &q = columns[i + 1];
-            __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * i));
-            __m128i r =
-                lerpPairs(pairOf(row0[p.x0], row0[q.x0]), pairOf(row0[p.x1], row0[q.x1]), wx);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
-        }
-    } else {
-        for (; i + 2 <= count; i += 2) {
-            const ColumnTaps &p = columns[i], &q = columns[i + 1];
-            __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * i));
-            __m128i top =
-                lerpPairs(pairOf(row0[p.x0], row0[q.x0]), pairOf(row0[p.x1], row0[q.x1]), wx);
-            __m128i bottom =
-                lerpPairs(pairOf(row1[p.x0], row1[q.x0]), pairOf(row1[p.x1], row1[q.x1]), wx);
-            __m128i r = lerpPairs(top, bottom, wy);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
-        }
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = axisPair<kTwoRows>(row0, row1, wy, columns + i, weights + 4 * i);
+        __m128i q = axisPair<kTwoRows>(row0, row1, wy, columns + i + 2, weights + 4 * i + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(p, q));
     }
+    return i;
+}
+
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                       const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
+    // On a texel row (fy = 0) the row below weighs nothing.
+    int i = fy ? axisSpan<true>(row0, row1, fy, columns, weights, count, out)
+               : axisSpan<false>(row0, row1, fy, columns, weights, count, out);
     if (i < count)
         scalarKernels().fetchBilinearAxis(row0, row1, fy, columns + i, weights + 4 * i, count - i,
                                           out + i);
@@ -202,7 +216,7 @@ void eraseAlpha(uint32_t* dst, const uint32_t* src, int count) {
     }
     for (; i < count; ++i)
         dst[i] = blendPixel<BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha>(src[i], dst[i],
-                                                                             0xFF000000u);
+                                                                              0xFF000000u);
 }
 
 template <BlendFactor FS, BlendFactor FD>
