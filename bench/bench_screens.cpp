@@ -4,7 +4,8 @@
 // screen (the layer of the running scene) they belong to. A scene change is reported apart:
 // the worst frame from 20 frames before the new scene runs to 2 after (the game may build the
 // scene a little before it shows it), with the texture cache emptied as the game does; over
-// 16.7 ms it drops a frame at 60 Hz. One core.
+// 16.7 ms it drops a frame at 60 Hz. The game on one core, the picture decoding on the
+// engine's decode pool.
 //
 //     bench_screens [--assets DIR] [--scripts DIR] [--cpu N] [--window WxH]
 //
@@ -36,6 +37,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "render/DecodePool.h"
 #include "render/Image.h"
 
 #ifndef BENCH_SOURCE_DIR
@@ -180,6 +182,8 @@ int main(int argc, char** argv) {
         if (a == "--cpu") cpu = std::atoi(argv[++i]);
         if (a == "--window") std::sscanf(argv[++i], "%dx%d", &w, &h);
     }
+    // The decode pool's workers start before the pinning, so they run on the other cores.
+    int workers = gust::DecodePool::shared().workers();
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
@@ -187,7 +191,10 @@ int main(int argc, char** argv) {
 
     std::map<std::string, std::vector<Frame>> played;
     std::map<std::string, std::map<std::string, std::vector<const Frame*>>> changes;
-    std::printf("# every frame stepped and drawn at %d x %d on cpu %d; ms per frame\n", w, h, cpu);
+    std::printf(
+        "# every frame stepped and drawn at %d x %d on cpu %d (picture decoding on %d "
+        "workers); ms per frame\n",
+        w, h, cpu, workers);
     std::printf("| %-10s | %6s | %-22s | %-22s | %-22s | %-24s |\n", "screen", "frames",
                 "update med/p95/worst", "draw med/p95/worst", "frame med/p95/worst",
                 "scene change upd+draw");
