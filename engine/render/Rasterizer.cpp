@@ -385,6 +385,9 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
                                  : k.fetchBilinear;
     const TexelSource& fetchFrom = pm ? pmTexels : texels;
     bool copies = direct && replaces && !tinted && !premultiplyAfter;
+    // A translation by whole texels: texel (x + offX, y + offY), or offY - y - 1 upside down.
+    auto whole = [](double t) { return int(std::clamp(t, -1e9, 1e9)); };
+    int offX = direct ? whole(inv.tx) : 0, offY = direct ? whole(inv.ty) : 0;
     thread_local ColumnTable table;
     table.x1 = -1;
 
@@ -402,8 +405,7 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
             const uint32_t* source = buf;
             uint32_t* dst = surface_->row(y) + x;
             if (direct) {
-                int tx = int(std::floor(inv.a * xc + inv.c * yc + inv.tx));
-                int ty = int(std::floor(inv.b * xc + inv.d * yc + inv.ty));
+                int tx = x + offX, ty = inv.d > 0 ? y + offY : offY - y - 1;
                 if (tx >= texels.minX && tx + n - 1 <= texels.maxX && ty >= texels.minY &&
                     ty <= texels.maxY) {
                     source = img.row(ty) + tx;
