@@ -63,7 +63,9 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);
     if (!path.empty() && !bytes) error = "cannot read " + path;
     int w = 0, h = 0;
-    if (bytes && bytes->size() >= kDecodeAsyncBytes && pngSize(*bytes, w, h)) {
+    // A name known to be broken is read here again, so that it gives the placeholder.
+    if (bytes && bytes->size() >= kDecodeAsyncBytes && !reportedMissing_.count(fileName) &&
+        pngSize(*bytes, w, h)) {
         Texture* t =
             Texture::createPending(w, h, DecodePool::shared().decodePng(std::move(*bytes)));
         t->setKey(fileName);
