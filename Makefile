@@ -6,7 +6,9 @@ BUILD  := build
 JOBS   ?= $(shell nproc)
 DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
 
-.PHONY: deps configure build test test-asan play demo bench format clean
+PREFIX ?= /usr/local
+
+.PHONY: deps configure build test test-asan play demo install package bench format clean
 
 deps:
 	@bash scripts/deps.sh
@@ -15,22 +17,28 @@ configure: deps
 	@cmake --preset $(PRESET) $(if $(CI),-DBREEZLE_WERROR=ON) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@bash scripts/build.sh $(BUILD) $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@bash scripts/test.sh $(BUILD) $(JOBS) --timeout 300
 
 test-asan: deps
 	@cmake --preset asan $(if $(CI),-DBREEZLE_WERROR=ON) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The window, or the headless demo when no display can be opened (the desktop host exits with
+# 69 then, or it was not built for want of SDL2).
 play: build
-	@if [ -x $(BUILD)/hosts/desktop/breezle ] && [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	    $(BUILD)/hosts/desktop/breezle --assets $(BUILD)/assets --data "$(DATA)"; \
-	else \
+	@rc=69; \
+	if [ -x $(BUILD)/hosts/desktop/breezle ]; then \
+	    $(BUILD)/hosts/desktop/breezle --assets $(BUILD)/assets --data "$(DATA)"; rc=$$?; \
+	fi; \
+	if [ $$rc -eq 69 ]; then \
 	    echo "No display: running the headless demo instead (screenshots in $(BUILD)/demo/shots)"; \
 	    $(MAKE) --no-print-directory demo; \
+	else \
+	    exit $$rc; \
 	fi
 
 # A whole workshop session without a window: menus, cutting, sticks; the saved kite pictures
@@ -39,9 +47,23 @@ demo: build
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@$(BUILD)/hosts/headless/breezle-headless --assets $(BUILD)/assets --data $(BUILD)/demo/data \
 	    --script hosts/headless/scripts/sticks.txt --log $(BUILD)/demo/events.jsonl --shots $(BUILD)/demo/shots \
-	    2>$(BUILD)/demo/stderr.txt
-	@echo "Screenshots: $(BUILD)/demo/shots   Saved kite: $(BUILD)/demo/data/Image_Save_Kites.png"
+	    2>$(BUILD)/demo/stderr.txt || { tail -n 5 $(BUILD)/demo/stderr.txt; exit 1; }
+	@echo "Screenshots: $(BUILD)/demo/shots"
 	@echo "Event log:   $(BUILD)/demo/events.jsonl"
+	@for f in Image_Save_Kites.png Image_OnlyKiteSave.png; do \
+	    if [ -s $(BUILD)/demo/data/$$f ]; then echo "Saved kite:  $(BUILD)/demo/data/$$f"; exit 0; fi; \
+	done; \
+	echo "No kite was saved (see $(BUILD)/demo/stderr.txt)"; exit 1
+
+# The game with its launcher, icon and manual page under PREFIX (make install PREFIX=~/.local
+# for one user; as root for everyone).
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)" | grep -v -e "^-- Up-to-date" -e "^-- Installing: .*/assets/" || true
+	@echo "Installed under $(PREFIX): run $(PREFIX)/bin/breezle, or find Breezle in the desktop's menu"
+
+# A Debian package of the same tree for /usr, in build/.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/breezle_*.deb
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -1,22 +1,25 @@
 #pragma once
 // What every screen of the game shares: the scene()/create() factory, the head and tail of
 // its initialisation (analytics, running phase, texture cache, input timers, view scaling),
-// the standard back key of a phase, and the throttled sound effect of the drag-heavy screens.
+// its input gate, the standard back key of a phase, and the throttled sound effect of the
+// drag-heavy screens. Classes/README.md tells how a screen is written on it.
 //
 // A screen derives from GameScreen<ItsClass> (or GameScreen<ItsClass, XTLayer> for gestures),
-// names itself with `static constexpr const char* kScreenName`, and writes
+// declares its start-up values once as `static const ScreenStartup kStartup;` (a screen without
+// them does not compile), and writes
 //     bool init() override {
 //         if (!initHead()) return false;
 //         ... its own nodes ...
 //         initTail();
 //         return true;
 //     }
-// Its per-screen values (reported name, phase number, input timers) are rows of kScreenTable.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "InputGate.h"
 #include "LayerScene.h"
+#include "ViewScale.h"
 #include "core/Layer.h"
 
 namespace gust {
@@ -37,22 +40,27 @@ enum class EffectRelease { KeepPlaying, StopThatEffect, StopAllEffects };
 // When the screen's initialisation empties the texture cache.
 enum class CacheEmptied { AtStart, AtEnd, Never };
 
+// Where a screen sits on the level map: the level that opens it, and whether opening it from
+// the map starts from the first paper and shape.
+struct LevelMapEntry {
+    int level = 0;  // 0: no level opens the screen
+    bool resetsPaperAndShape = false;
+};
+
+// A screen's per-screen values, declared once by the screen itself.
 struct ScreenStartup {
     static constexpr int kUnchanged = 0;
-    const char* screen;
+    const char* screen;        // the class name, for logs
     const char* reportedName;  // nullptr: the screen reports nothing
     int runningLevel;          // kUnchanged: the screen leaves Running_Level alone
     CacheEmptied textureCache;
-    std::vector<InputSwitch> touch;
+    std::vector<InputSwitch> touch;   // empty for a screen that runs its own timeline
     std::vector<float> backKeyAfter;  // seconds after the initialisation
+    ViewScale::Variant viewScale = ViewScale::Variant::Standard;
+    LevelMapEntry levelMap = {};
     EffectRelease effectRelease = EffectRelease::KeepPlaying;
     float effectHoldSeconds = 1.0f;
 };
-
-extern const std::vector<ScreenStartup> kScreenTable;
-// The row of a screen; a screen missing from the table gets an empty row (nothing reported,
-// nothing changed, no timers) and a log line.
-const ScreenStartup& screenStartupOf(const char* screen);
 
 namespace ScreenFlow {
 // The level map's scene, built on demand: by the factory when one is set (tests use it to
@@ -61,17 +69,17 @@ std::function<gust::Scene*()>& levelMapSceneFactory();
 gust::Scene* levelMapScene();
 
 // Replaces the running scene through a round fade of `seconds` (0: no transition). A null
-// scene is logged and leaves the running one in place.
+// scene is logged and leaves the running one in place. Screens leave through their gate.
 void replaceScene(gust::Scene* next, float seconds);
 
 // The shared steps, on the screen's own layer.
 bool initHead(gust::Layer* layer, const ScreenStartup& setup);
-void initTail(gust::Layer* layer, const ScreenStartup& setup, std::function<void()> scaleStep);
-void scaleInit(gust::Layer* layer, const ScreenStartup& setup);
-void scaleStep(gust::Layer* layer, const ScreenStartup& setup);
+void initTail(gust::Layer* layer, InputGate& gate, const ScreenStartup& setup,
+              std::function<void()> scaleStep);
 // Back key off, the layer's actions and timers stopped, every sound effect stopped (the music
-// plays on), then the level map through a round fade of 1.0 s.
-void standardBackKey(gust::Layer* layer);
+// plays on), then the level map through a round fade of 1.0 s. Nothing when the screen is
+// already leaving.
+void standardBackKey(gust::Layer* layer, InputGate& gate);
 
 // The sound-busy flag and effect id of a screen that would otherwise start the same effect on
 // every touch movement.
@@ -86,45 +94,40 @@ void releaseThrottled(ThrottledEffect& effect, const ScreenStartup& setup);
 }  // namespace ScreenFlow
 
 template <class Screen, class Base = gust::Layer>
-class GameScreen : public Base {
+class GameScreen : public Base, public GatedScreen {
 public:
     static gust::Scene* scene() { return sceneWithOne<Screen>(); }
     static Screen* create() { return gust::createAutoreleased<Screen>(); }
 
-    // View scaling (the variant follows the screen's name).
-    void ScaleMyView() { ScreenFlow::scaleStep(this, startup()); }
-    void ScaleMyView_Init() { ScreenFlow::scaleInit(this, startup()); }
-
-    // The one-shot input switches.
-    void switchTouchOn(float) { this->setTouchEnabled(true); }
-    void switchTouchOff(float) { this->setTouchEnabled(false); }
-    void switchBackKeyOn(float) { this->setKeypadEnabled(true); }
+    // View scaling, in the screen's variant.
+    void ScaleMyView() { ViewScale::step(this, Screen::kStartup.viewScale); }
+    void ScaleMyView_Init() { ViewScale::init(this, Screen::kStartup.viewScale); }
 
     // Phases leave for the level map; screens with their own back key override this.
-    void keyBackClicked() override { ScreenFlow::standardBackKey(this); }
+    void keyBackClicked() override { ScreenFlow::standardBackKey(this, gate_); }
 
-    // Clears the sound-busy flag (and stops the effect where the screen's row says so).
-    void SetSound(float) { ScreenFlow::releaseThrottled(effect_, startup()); }
+    // Clears the sound-busy flag (and stops the effect where the screen's values say so).
+    void SetSound(float) { ScreenFlow::releaseThrottled(effect_, Screen::kStartup); }
+
+    InputGate& inputGate() override { return gate_; }
 
 protected:
-    static const ScreenStartup& startup() {
-        static const ScreenStartup& row = screenStartupOf(Screen::kScreenName);
-        return row;
-    }
-    bool initHead() { return Base::init() && ScreenFlow::initHead(this, startup()); }
+    bool initHead() { return Base::init() && ScreenFlow::initHead(this, Screen::kStartup); }
     void initTail() {
-        ScreenFlow::initTail(this, startup(),
+        ScreenFlow::initTail(this, gate_, Screen::kStartup,
                              [this] { static_cast<Screen*>(this)->ScaleMyView(); });
         static_cast<Screen*>(this)->ScaleMyView_Init();
     }
+    InputGate& gate() { return gate_; }
     // The cutting and maze sounds: one at a time, released by SetSound after the hold time.
     bool playThrottledEffect(const std::string& file) {
-        return ScreenFlow::playThrottled(this, effect_, file, startup(), [this](float dt) {
+        return ScreenFlow::playThrottled(this, effect_, file, Screen::kStartup, [this](float dt) {
             static_cast<Screen*>(this)->SetSound(dt);
         });
     }
     const ScreenFlow::ThrottledEffect& throttledEffect() const { return effect_; }
 
 private:
+    InputGate gate_{this};
     ScreenFlow::ThrottledEffect effect_;
 };

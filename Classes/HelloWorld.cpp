@@ -1,4 +1,5 @@
 #include "HelloWorld.h"
+#include "GameSounds.h"
 
 #include <cstdio>
 #include <string>
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* kMenuMusic = "MAIN SCREEN.mp3";
 constexpr const char* kTitleSong = "BREEZLE.mp3";
-constexpr const char* kTapButton = "TAP BUTTON.mp3";
 constexpr float kLeaveDelay = 0.5f;
 constexpr float kFadeToLevelMap = 0.5f;
 
@@ -80,6 +80,11 @@ void setMusicVolume(float onVolume) {
 
 }  // namespace
 
+// The main menu runs its own timeline of input switches (its title song turns touch off and on
+// again), so it declares none here.
+const ScreenStartup HelloWorld::kStartup = {
+    "HelloWorld", "Breezle: Main screen", ScreenStartup::kUnchanged, CacheEmptied::AtEnd, {}, {}};
+
 bool HelloWorld::init() {
     if (!initHead()) return false;
     demoClass::VEXPromotion_ShowHomeScreenPopup(false);
@@ -96,11 +101,7 @@ bool HelloWorld::init() {
     scheduleOnce(&HelloWorld::EnabledKeyBack, 1.6f);
     // Input comes on through the callbacks above; the shared tail adds the view scaling and
     // empties the texture cache.
-    ScreenStartup tail = startup();
-    tail.touch.clear();
-    tail.backKeyAfter.clear();
-    ScreenFlow::initTail(this, tail, [this] { ScaleMyView(); });
-    ScaleMyView_Init();
+    initTail();
     return true;
 }
 
@@ -266,7 +267,7 @@ void HelloWorld::playTapped() {
     cancelTouchOn();
     play_->runAction(RotateBy::create(0.5f, 360));
     demoClass::VEXPromotion_HideMoreButton();
-    SoundEngine::shared().playEffect("object tap sparkle.mp3");
+    SoundEngine::shared().playEffect(GameSound::Sparkle);
     playParticle_ = ParticleSystem::create("play_particle.plist");
     playParticle_->setPosition(play_->getPosition());
     addChild(playParticle_, 10000);
@@ -277,7 +278,7 @@ void HelloWorld::playTapped() {
 void HelloWorld::languageTapped() {
     Set_Touch_Off();
     scheduleTouchOn(2.0f);
-    SoundEngine::shared().playEffect(kTapButton);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     demoClass::VEXPromotion_HideMoreButton();
     runPressPulse(languageButton_, CallFunc::create(this, &HelloWorld::MultiLanguage_Action));
 }
@@ -288,11 +289,11 @@ void HelloWorld::musicTapped() {
     if (music == 1) {
         music = 0;
         musicButton_->setTexture("MAIN_soundof.png");
-        sound.playEffect(kTapButton);
+        sound.playEffect(GameSound::Tap);
         sound.setBackgroundMusicVolume(0);
     } else {
         music = 1;
-        sound.playEffect(kTapButton);
+        sound.playEffect(GameSound::Tap);
         musicButton_->setTexture("MAIN_soundon.png");
         sound.setBackgroundMusicVolume(0.7f);
     }
@@ -303,13 +304,13 @@ void HelloWorld::micTapped() {
     SoundEngine& sound = SoundEngine::shared();
     if (sound_flag == 0) {
         sound_flag = 1;
-        sound.playEffect(kTapButton);
+        sound.playEffect(GameSound::Tap);
         micButton_->setTexture("MAIN_micon.png");
         sound.setEffectsVolume(1);
     } else {
         sound_flag = 0;
         micButton_->setTexture("MAIN_micof.png");
-        sound.playEffect(kTapButton);
+        sound.playEffect(GameSound::Tap);
         sound.setEffectsVolume(0);  // the tap itself is silenced at once
     }
 }

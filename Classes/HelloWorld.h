@@ -12,7 +12,7 @@ class ParticleSystem;
 
 class HelloWorld : public GameScreen<HelloWorld> {
 public:
-    static constexpr const char* kScreenName = "HelloWorld";
+    static const ScreenStartup kStartup;
 
     bool init() override;
 

@@ -1,4 +1,5 @@
 #include "Level_Screen.h"
+#include "GameSounds.h"
 
 #include <cstdio>
 #include <utility>
@@ -8,6 +9,10 @@
 #include "LabelWrapText.h"
 #include "LanguageSelection.h"
 #include "Phase1_CutTheKite.h"
+#include "Phase3_Knot.h"
+#include "Phase5_FlyTheKite.h"
+#include "Phase5_UseFly.h"
+#include "phase2_decoration.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "VexMultiLanguageString.h"
@@ -45,26 +50,34 @@ bool isSmallerTree(int number) {
     return number == 11 || number == 12 || number == 13 || number == 16;
 }
 
-// What each level opens. A phase that is not part of the game yet has no scene: choosing its
-// level is logged and the map stays.
+// What each level opens, from the phases' own start-up values.
 struct LevelPhase {
     const char* phase;
     Scene* (*scene)();
     bool resetsPaperAndShape;  // opened directly, the phase starts from paper and shape 1
+    int level;
 };
+template <class Phase>
+LevelPhase levelPhase() {
+    const ScreenStartup& s = Phase::kStartup;
+    return {s.screen, &Phase::scene, s.levelMap.resetsPaperAndShape, s.levelMap.level};
+}
+// In the order of the levels.
 const LevelPhase kLevelPhases[] = {
-    {"Phase3_Knot", nullptr, true},        {"Phase1_CutTheKite", &Phase1_CutTheKite::scene, false},
-    {"phase2_decoration", nullptr, true},  {"Phase5_UseFly", nullptr, true},
-    {"Phase5_FlyTheKite", nullptr, false},
+    levelPhase<Phase3_Knot>(),   levelPhase<Phase1_CutTheKite>(), levelPhase<phase2_decoration>(),
+    levelPhase<Phase5_UseFly>(), levelPhase<Phase5_FlyTheKite>(),
 };
 
 constexpr float kLeaveDelay = 1.0f;
 constexpr float kFadeToPhase = 1.0f;
 constexpr float kFadeBackButton = 0.5f;
 constexpr float kFadeBackKey = 1.5f;
-constexpr const char* kTapButton = "TAP BUTTON.mp3";
 
 }  // namespace
+
+const ScreenStartup Level_Screen::kStartup = {
+    "Level_Screen",        "Breezle: Level screen", ScreenStartup::kUnchanged,
+    CacheEmptied::AtStart, {{2.5f, true}},          {2.0f}};
 
 bool Level_Screen::init() {
     if (!initHead()) return false;
@@ -187,6 +200,9 @@ void Level_Screen::addBoardLabel(int i) {
         const float width = i == 3 ? 80 : i == 5 ? 140 : 100;
         label->setDimensions(Size(width, 150));
     }
+    // A word longer than its box would be cut at both ends: the size shrinks until the
+    // longest word fits the box the label has.
+    if (label->getDimensions().width > 0) wrapText(label, label->getDimensions());
     board->addChild(label);
     labels_[i - 1] = label;
 }
@@ -301,6 +317,13 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
         const Vec2 at = level <= kLevelPictures
                             ? pictures_[level - 1]->getPosition() + designPoint(0, 50)
                             : designPoint(kKiteTreeSparkle.x, kKiteTreeSparkle.y);
+        // A level whose phase is not in the game leaves nothing to wait for: the map stays
+        // as it is, input on.
+        if (!opensAPhase(level)) {
+            log("Level_Screen: level %d opens %s, which is not in the game yet", level,
+                kLevelPhases[level - 1].phase);
+            return true;
+        }
         levelTapped(level, at);
         return true;
     }
@@ -318,8 +341,12 @@ void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
     sparkle_->resetSystem();
     chosenLevel_ = level;
     demoClass::VEXPromotion_HideMoreButton();
-    SoundEngine::shared().playEffect("object tap sparkle.mp3");
+    SoundEngine::shared().playEffect(GameSound::Sparkle);
     scheduleOnce(&Level_Screen::Navigate, kLeaveDelay);
+}
+
+bool Level_Screen::opensAPhase(int level) {
+    return level >= 1 && level <= 5 && kLevelPhases[level - 1].scene != nullptr;
 }
 
 void Level_Screen::Navigate(float) {
@@ -331,18 +358,25 @@ void Level_Screen::Navigate(float) {
         WhichPaper = 1;
         WhichShape = 1;
     }
-    if (!entry.scene) {
-        log("Level_Screen: level %d opens %s, which is not in the game yet", chosenLevel_,
-            entry.phase);
+    if (entry.level != chosenLevel_)
+        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_, entry.phase,
+            entry.level);
+    Scene* next = entry.scene ? entry.scene() : nullptr;
+    if (!next) {
+        // Nothing to leave for after all: give the map its input back.
+        log("Level_Screen: level %d could not open %s; the map stays", chosenLevel_, entry.phase);
+        chosenLevel_ = 0;
+        Set_Touch_On();
+        setKeypadEnabled(true);
         return;
     }
-    ScreenFlow::replaceScene(entry.scene(), kFadeToPhase);
+    ScreenFlow::replaceScene(next, kFadeToPhase);
 }
 
 void Level_Screen::languageTapped() {
     Set_Touch_Off();
     scheduleOnce(&Level_Screen::Set_Touch_On, 2.0f);
-    SoundEngine::shared().playEffect(kTapButton);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     runPressPulse(languageButton_, CallFunc::create(this, &Level_Screen::MultiLanguage_Action));
 }
 
@@ -354,7 +388,7 @@ void Level_Screen::MultiLanguage_Action() {
 
 void Level_Screen::backTapped() {
     Set_Touch_Off();
-    SoundEngine::shared().playEffect(kTapButton);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     setKeypadEnabled(false);
     demoClass::VEXPromotion_HideMoreButton();
     runPressPulse(back_, CallFunc::create(this, &Level_Screen::Back_Action));

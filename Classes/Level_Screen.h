@@ -14,7 +14,7 @@ class Sprite;
 
 class Level_Screen : public GameScreen<Level_Screen> {
 public:
-    static constexpr const char* kScreenName = "Level_Screen";
+    static const ScreenStartup kStartup;
     static constexpr int kSmallTrees = 16;
     static constexpr int kBoards = 5;
     static constexpr int kLevelPictures = 4;
@@ -37,6 +37,7 @@ public:
 
     // What tests and the phases' wiring look at.
     int chosenLevel() const { return chosenLevel_; }
+    static bool opensAPhase(int level);  // 1 to 5: false while its phase is not in the game
     gust::Sprite* levelPicture(int i) const { return pictures_[i - 1]; }   // 1 to 4
     gust::Sprite* board(int i) const { return boards_[i - 1]; }            // 1 to 5
     gust::Label* boardLabel(int i) const { return labels_[i - 1]; }        // 1 to 5

@@ -1,4 +1,6 @@
 #include "Phase1_CreateTheKite.h"
+#include "Phase1_CreateTheKiteParts.h"
+#include "GameSounds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,78 +12,42 @@
 #include "ParticleSetup.h"
 #include "ScreenLayout.h"
 #include "SettingPanel.h"
+#include "phase2_decoration.h"
 #include "actions/Actions.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "ScreenNodes.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
 
 using namespace gust;
 
-namespace {
+using namespace Phase1_CreateTheKiteParts;
 
-constexpr Vec2 kParked{10000, 10000};  // far outside the window
-constexpr float kDishOffset = 1000;    // the dish and its tools wait this far to the right
-constexpr int kPathCapacity = 1000;
-
-// Dish tools, in the order of the steps: glue, sticks, tape.
-constexpr const char* kDishToolFile[3] = {"Phase1_CTK_glue.png", "Phase1_CTK_sticks.png",
-                                          "Phase1_CTK_tap.png"};
-constexpr const char* kHeldToolFile[3] = {
-    "Phase1_CTK_ToolMove_glue.png", "Phase1_CTK_STickmove1.png", "Phase1_CTK_ToolMove_tap.png"};
-constexpr Vec2 kDishToolPlace[3] = {{768, 107}, {763, 107}, {763, 107}};
-constexpr Vec2 kDishPlace{863, 98};
-
-constexpr const char* kStraightStick = "Phase1_CTK_STickmove1.png";
-constexpr const char* kCrossStick = "Phase1_CTK_STickmove2.png";  // the bowed second stick
-
-struct Decor {
-    const char* file;
-    Vec2 at;
-};
-constexpr Decor kDecor[6] = {
-    {"Phase1_CTK_bgObj1.png", {919, 0}},   {"Phase1_CTK_bgObj2.png", {1017, 0}},
-    {"Phase1_CTK_bgObj3.png", {103, 330}}, {"Phase1_CTK_bgObj4.png", {101, 72}},
-    {"Phase1_CTK_bgObj5.png", {0, 610}},   {"Phase1_CTK_bgObj6.png", {59, 13}},
-};
-
-constexpr const char* kTapSound = "TAP BUTTON.mp3";
-constexpr const char* kPutSound = "STICK PUT.mp3";
-constexpr const char* kGlueSound = "cream.mp3";
-
-constexpr int kNextButtonTag = 123;
-constexpr int kParticlesTag = 124;
-constexpr int kHintTag = 125;
-
-std::string pictureName(const char* pattern, int a, int b) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
-Vec2 toWindow(KiteTables::DesignPoint p) {
-    return designPoint(p.x, p.y);
-}
-
-// The touch of a set, in the layer's coordinates.
-Vec2 touchIn(Node* layer, const TouchSet& touches) {
-    return touches.empty() ? Vec2{} : layer->convertTouchToNodeSpace(touches.front());
-}
-
-}  // namespace
+// Touch comes on once the glue tube has arrived (StartPhase).
+const ScreenStartup Phase1_CreateTheKite::kStartup = {
+    "Phase1_CreateTheKite",
+    "Breezle: Phase 1-Create the kits",
+    1,
+    CacheEmptied::AtStart,
+    {{InputSwitch::kAtHead, true}, {InputSwitch::kAtTail, false}},
+    {2.0f},
+    ViewScale::Variant::Logging,
+    LevelMapEntry{},
+    EffectRelease::KeepPlaying,
+    0.7f};
 
 bool Phase1_CreateTheKite::init() {
     if (!initHead()) return false;
 
-    glue_path.reserve(kPathCapacity);
     setting_ph1_create = SettingPanel::create();
     addChild(setting_ph1_create, 1000);
     particles = ParticleSetup::create();
-    addChild(particles, 100, kParticlesTag);
+    addChild(particles, 100, GameTag::Particles);
     hint_layer = HintAnimation::create();
-    addChild(hint_layer, 100, kHintTag);
+    addChild(hint_layer, 100, GameTag::Hints);
 
     buildLayout();
     SetStick();
@@ -94,88 +60,6 @@ bool Phase1_CreateTheKite::init() {
     return true;
 }
 
-// --- layout --------------------------------------------------------------------------------
-
-Sprite* Phase1_CreateTheKite::addSprite(const char* file, Vec2 designPos, int z) {
-    Sprite* s = Sprite::create(file);
-    s->setScale(POSX(), POSY());
-    s->setPosition(designPoint(designPos.x, designPos.y));
-    addChild(s, z);
-    return s;
-}
-
-void Phase1_CreateTheKite::buildLayout() {
-    background = addSprite("Phase1_MTK_BGIPAD.png", {512, 384}, 0);
-    next_button = addSprite("Phase1_CTK_next.png", {975, 714}, 7);
-    next_button->setTag(kNextButtonTag);
-    next_button->setOpacity(150);
-    cut_kite =
-        addSprite(pictureName("Phase1_CTK_Tap_ShapePaper_%d%d.png", WhichShape, WhichPaper).c_str(),
-                  {512, 384}, 0);
-    addDecor();
-    addTools();
-
-    brush = Sprite::create("fire.png");
-    brush->setPosition(designPoint(-512, 384));
-    brush->setScale(0.5f);
-    brush->setBlendFunc({BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha});
-    addChild(brush, -1);
-
-    Size win = Director::getInstance()->getWinSize();
-    snapshot_ = RenderTarget::create(static_cast<int>(win.width), static_cast<int>(win.height));
-    snapshot_->setPosition(designPoint(512, 384));
-    addChild(snapshot_, 4);
-
-    glue_probe = addSprite("Phase1_CTK_Paper_off.png", {512, 384}, 10);
-    glue_probe->setVisible(false);
-}
-
-void Phase1_CreateTheKite::addDecor() {
-    for (const Decor& d : kDecor) addSprite(d.file, d.at, 5);
-}
-
-void Phase1_CreateTheKite::addTools() {
-    tool_dish = addSprite("Phase1_CTK_toolDish.png", {kDishPlace.x + kDishOffset, kDishPlace.y}, 6);
-    stick_probe = addSprite("Phase1_CTK_ToolMove_stick.png", kParked, 6);
-    stick_probe->setVisible(false);
-    for (int k = 0; k < 3; ++k) {
-        Vec2 waiting{kDishToolPlace[k].x + kDishOffset, kDishToolPlace[k].y};
-        dish_tool[k] = addSprite(kDishToolFile[k], waiting, 6);
-        dish_tool[k]->setVisible(false);
-        held_tool[k] = addSprite(kHeldToolFile[k], waiting, 6);
-        held_tool[k]->setVisible(false);
-    }
-    held_tool[0]->setRotation(-50);
-}
-
-void Phase1_CreateTheKite::SetStick() {
-    const KiteTables::StickLayout& layout = KiteTables::stickLayout(WhichShape);
-    if (layout.stickCount == 0)
-        log("Phase1_CreateTheKite: no sticks for kite shape %d", WhichShape);
-    stick_count = layout.stickCount;
-    tape_count = layout.tapeCount;
-    for (int k = 1; k <= stick_count; ++k) {
-        stick_points[k - 1] = toWindow(layout.stickTarget[k - 1]);
-        Vec2 at{layout.stickTarget[k - 1].x, layout.stickTarget[k - 1].y};
-        auto add = [&](const char* pattern) {
-            Sprite* s = addSprite(pictureName(pattern, WhichShape, k).c_str(), at, 0);
-            s->setVisible(false);
-            return s;
-        };
-        stick_sprites.push_back(add("Phase1_CTK_Shape_Stick_%d%d.png"));
-        stick_hint_sprites.push_back(add("Phase1_CTK_Shape_StickHint_%d%d.png"));
-        // Added after the hint, so the streak lies over the dotted line.
-        glue_sprites.push_back(add("Phase1_CTK_Shape_StickGlu_%d%d.png"));
-    }
-    for (int k = 1; k <= tape_count; ++k) {
-        tape_points[k - 1] = toWindow(layout.tapeTarget[k - 1]);
-        Sprite* s = addSprite(pictureName("Phase1_CTK_ShapeTap%d%d.png", WhichShape, k).c_str(),
-                              {layout.tapeTarget[k - 1].x, layout.tapeTarget[k - 1].y}, 0);
-        s->setVisible(false);
-        tape_sprites.push_back(s);
-    }
-}
-
 // --- glue lines ----------------------------------------------------------------------------
 
 void Phase1_CreateTheKite::SetStickHint(int shape, int stick) {
@@ -186,45 +70,61 @@ void Phase1_CreateTheKite::SetStickHint(int shape, int stick) {
     current_line = stick - 1;
     stick_hint_sprites[current_line]->setVisible(true);
     glue_sprites[current_line]->setVisible(true);
-    glue_path.clear();
-    glue_path.reserve(kPathCapacity);
-    glue_index = 0;
+    std::vector<Vec2> points;
     for (KiteTables::DesignPoint p : KiteTables::stickPath(shape, stick))
-        glue_path.push_back(toWindow(p));
-    if (!glue_path.empty()) brush->setPosition(glue_path.front());
+        points.push_back(toWindow(p));
+    glue_path.reset(std::move(points));
+    if (!glue_path.empty()) brush->setPosition(glue_path.at(0));
     reset();
 }
 
 void Phase1_CreateTheKite::reset() {
-    snapshot_->beginWithClear(0, 0, 0, 1);
-    snapshot_->visitNode(background);
-    snapshot_->visitNode(cut_kite);
-    if (current_line < static_cast<int>(stick_hint_sprites.size()))
-        snapshot_->visitNode(stick_hint_sprites[current_line]);
-    snapshot_->end();
+    Sprite* hint = current_line < static_cast<int>(stick_hint_sprites.size())
+                       ? stick_hint_sprites[current_line]
+                       : nullptr;
+    canvas_.redraw({background, cut_kite, hint});
 }
 
 void Phase1_CreateTheKite::drawTexture() {
-    snapshot_->begin();
-    snapshot_->setColorMask(ColorMask::alphaOnly());
-    snapshot_->visitNode(brush);
-    snapshot_->setColorMask(ColorMask::all());
-    snapshot_->end();
+    canvas_.stamp(brush);
 }
 
-// --- the dish and the steps ----------------------------------------------------------------
+// --- the steps -----------------------------------------------------------------------------
+
+int Phase1_CreateTheKite::toolState() const {
+    if (step_ == Step::Leaving) return kLeaving;
+    return dish_.held() + 1;
+}
+
+// The only place the step changes.
+void Phase1_CreateTheKite::enterStep(Step next) {
+    step_ = next;
+    switch (next) {
+        case Step::Glue:
+            break;
+        case Step::Sticks:
+            stepStart("TIME TO PUT THE STICK ON IT .mp3", 2);
+            break;
+        case Step::Tape:
+            stepStart("PUT THE CELLOTAP ON THE KITE .mp3", 3);
+            break;
+        case Step::Finished:
+            ExitBtn(3);
+            particles->ResetParticle(true, Vec2{}, 0);
+            next_button->setOpacity(255);
+            Motions::runBreathing(next_button, 0.5f, 0.9f);
+            break;
+        case Step::Leaving:
+            break;
+    }
+}
 
 void Phase1_CreateTheKite::Entry(int tool) {
-    Vec2 by{-kDishOffset * POSX(), 0};
-    tool_dish->runAction(EaseBackOut::create(MoveBy::create(0.5f, by)));
-    dish_tool[tool - 1]->runAction(EaseBackOut::create(MoveBy::create(0.5f, by)));
-    dish_tool[tool - 1]->setVisible(true);
+    dish_.arrive(tool - 1);
 }
 
 void Phase1_CreateTheKite::ExitBtn(int tool) {
-    Vec2 by{kDishOffset * POSX(), 0};
-    tool_dish->runAction(EaseBackIn::create(MoveBy::create(0.5f, by)));
-    dish_tool[tool - 1]->runAction(EaseBackIn::create(MoveBy::create(0.5f, by)));
+    dish_.leave(tool - 1);
 }
 
 void Phase1_CreateTheKite::StartPhase(float) {
@@ -236,18 +136,18 @@ void Phase1_CreateTheKite::StartPhase(float) {
 // The next tool arrives in the dish; the hint waits where it is about to stop.
 void Phase1_CreateTheKite::stepStart(const char* voice, int tool) {
     SoundEngine::shared().playEffect(voice);
-    tool_state = kNothingHeld;
+    dish_.putBack();
     Entry(tool);
     Vec2 arriving = dish_tool[tool - 1]->getPosition() + Vec2{-kDishOffset * POSX(), 0};
     hint_layer->BlinkHint(arriving, 0.3f);
 }
 
 void Phase1_CreateTheKite::ToolComplete(float) {
-    stepStart("TIME TO PUT THE STICK ON IT .mp3", 2);
+    enterStep(Step::Sticks);
 }
 
 void Phase1_CreateTheKite::tapCall(float) {
-    stepStart("PUT THE CELLOTAP ON THE KITE .mp3", 3);
+    enterStep(Step::Tape);
 }
 
 void Phase1_CreateTheKite::TouchOn(float) {
@@ -256,138 +156,106 @@ void Phase1_CreateTheKite::TouchOn(float) {
 
 // --- touches -------------------------------------------------------------------------------
 
-bool Phase1_CreateTheKite::touchedAny(Sprite* a, Sprite* b, Vec2 p) {
-    return a->getBoundingBox().containsPoint(p) || b->getBoundingBox().containsPoint(p);
-}
-
 void Phase1_CreateTheKite::ccTouchesBegan(const TouchSet& touches) {
     touch_point = touchIn(this, touches);
     if (beganOnNextButton(touch_point)) return;
-    if (tool_state != kNothingHeld) return;
-    if (touchedAny(dish_tool[0], held_tool[0], touch_point))
-        pickUpGlue(touch_point);
-    else if (touchedAny(dish_tool[1], held_tool[1], touch_point))
-        pickUpStick(touch_point);
-    else if (touchedAny(dish_tool[2], held_tool[2], touch_point))
-        pickUpTape(touch_point);
+    if (step_ == Step::Leaving || dish_.isHolding()) return;
+    for (int tool = 0; tool < 3; ++tool)
+        if (touchedAny(dish_tool[tool], held_tool[tool], touch_point))
+            return pickUp(tool, touch_point);
 }
 
 bool Phase1_CreateTheKite::beganOnNextButton(Vec2 p) {
-    if (!next_button->getBoundingBox().containsPoint(p) || next_button->getOpacity() != 255)
-        return false;
+    if (!ScreenNodes::holds(next_button, p) || next_button->getOpacity() != 255) return false;
+    if (!gate().claimLeave()) return true;
     setting_ph1_create->DisabledPanel();
-    SoundEngine::shared().playEffect(kTapSound);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     particles->setVisible(false);
     isFromLevel = 0;
     getOnlyKite();
     SaveKite();
-    setTouchEnabled(false);
     openDecorationPhase();
-    tool_state = kLeaving;
+    step_ = Step::Leaving;
     return true;
 }
 
 void Phase1_CreateTheKite::openDecorationPhase() {
-    log("Phase1_CreateTheKite: the kite is saved; the decoration phase is not part of the game "
-        "yet, so the scene stays");
+    gate().leave(phase2_decoration::scene(), kFadeToDecoration);
 }
 
-void Phase1_CreateTheKite::pickUpGlue(Vec2 p) {
-    SoundEngine::shared().playEffect(kTapSound);
-    tool_state = kGlueHeld;
-    held_tool[0]->setVisible(true);
-    held_tool[0]->setPosition(p);
-    dish_tool[0]->setVisible(false);
+void Phase1_CreateTheKite::pickUp(int tool, Vec2 p) {
+    SoundEngine::shared().playEffect(GameSound::Tap);
     hint_layer->HideHint();
-    // A line already begun goes on from where it was left, without the start marker.
-    if (glue_index == 0 && !glue_path.empty()) hint_layer->RoundHint(glue_path.front(), 0);
-}
-
-void Phase1_CreateTheKite::pickUpStick(Vec2 p) {
-    SoundEngine::shared().playEffect(kTapSound);
-    hint_layer->HideHint();
-    bool crossStick = sticks_placed == 1 && WhichShape >= 1 && WhichShape <= 3;
-    if (crossStick) {
-        // The bowed cross stick is held by the top of its bow, above its centre.
-        hint_layer->RoundHint(stick_points[1] + Vec2{0, 70 * POSY()}, 0);
-        held_tool[1]->setTexture(kCrossStick);
+    if (tool == 0) {
+        // A line already begun goes on from where it was left, without the start marker.
+        if (glue_path.index() == 0 && !glue_path.empty()) hint_layer->RoundHint(glue_path.at(0), 0);
     } else {
-        hint_layer->RoundHint(stick_points[sticks_placed], 0);
-        held_tool[1]->setTexture(kStraightStick);
+        if (tool == 1)
+            pickUpStick();
+        else
+            hint_layer->RoundHint(tape_points[tapes_placed], 0);
+        Motions::runPop(dish_tool[tool]);
     }
-    popTool(dish_tool[1]);
-    tool_state = kStickHeld;
-    held_tool[1]->setVisible(true);
-    held_tool[1]->setPosition(p);
+    dish_.pickUp(tool, p);
+    dish_tool[tool]->setVisible(tool != 0);  // the stick and tape boxes stay in the dish
 }
 
-void Phase1_CreateTheKite::pickUpTape(Vec2 p) {
-    SoundEngine::shared().playEffect(kTapSound);
-    hint_layer->HideHint();
-    hint_layer->RoundHint(tape_points[tapes_placed], 0);
-    popTool(dish_tool[2]);
-    tool_state = kTapeHeld;
-    held_tool[2]->setVisible(true);
-    held_tool[2]->setPosition(p);
-}
-
-void Phase1_CreateTheKite::popTool(Sprite* tool) {
-    tool->setScale(0);
-    tool->runAction(EaseBackOut::create(ScaleTo::create(0.3f, POSX(), POSY())));
+void Phase1_CreateTheKite::pickUpStick() {
+    bool crossStick = sticks_placed == 1 && WhichShape >= 1 && WhichShape <= 3;
+    // The bowed cross stick is held by the top of its bow, above its centre.
+    hint_layer->RoundHint(
+        crossStick ? stick_points[1] + Vec2{0, 70 * POSY()} : stick_points[sticks_placed], 0);
+    held_tool[1]->setTexture(crossStick ? kCrossStick : kStraightStick);
 }
 
 void Phase1_CreateTheKite::ccTouchesMoved(const TouchSet& touches) {
     touch_point = touchIn(this, touches);
-    if (tool_state < kGlueHeld || tool_state > kTapeHeld) return;
+    if (step_ == Step::Leaving || !dish_.isHolding()) return;
     showPanelAndNext(false);
-    switch (tool_state) {
-        case kGlueHeld:
-            moveGlue(touch_point);
-            break;
-        case kStickHeld:
-            moveStick(touch_point);
-            break;
+    switch (dish_.held()) {
+        case 0:
+            return moveGlue(touch_point);
+        case 1:
+            return moveStick(touch_point);
         default:
-            moveTape(touch_point);
-            break;
+            return moveTape(touch_point);
     }
 }
 
 void Phase1_CreateTheKite::moveGlue(Vec2 p) {
     held_tool[0]->setPosition(p.x - 60 * POSX(), p.y);
     glue_probe->setPosition(p.x - 130 * POSX(), p.y + 80 * POSY());  // the nozzle
-    brush_start = brush->getPosition();
-
-    int length = static_cast<int>(glue_path.size());
-    if (glue_index + 1 > length) return;
+    const Vec2 from = brush->getPosition();
+    if (glue_path.finished() || glue_path.empty()) return;
     // Past the end reads the last point: the line closes once the nozzle stays on it.
-    Vec2 next = glue_path[std::min(glue_index + 1, length - 1)];
-    Rect box{next.x - 20 * POSX(), next.y - 20 * POSY(), 40 * POSX(), 40 * POSY()};
-    if (!box.containsPoint(glue_probe->getPosition())) return;
+    if (!glue_path.nextIsWithin(glue_probe->getPosition(), {20 * POSX(), 20 * POSY()})) return;
 
     playThrottledEffect(kGlueSound);
     hint_layer->HideRoundHint();
-
-    brush_target = next;
-    float d = brush_start.distance(brush_target);
-    if (d <= 1) return;
-    for (int i = 0; i < static_cast<int>(d); ++i) {
-        brush->setPosition(brush_start + (brush_target - brush_start) * (i / d));
+    const Vec2 to = glue_path.next();
+    if (from.distance(to) <= 1) return;
+    canvas_.beginStroke();
+    forEachStamp(from, to, StrokeOrder::ForwardStopShort, [&](Vec2 at) {
+        brush->setPosition(at);
         brush->setRotation(static_cast<float>(Random::shared().next() % 360));
-        drawTexture();
-    }
-    if (++glue_index == length) glueLineFinished();
+        canvas_.stamp(brush);
+    });
+    canvas_.endStroke();
+    if (glue_path.advance()) glueLineFinished();
+}
+
+// A tool did its work: the panel and the next button are back, the hints go, a burst where the
+// work was done, and touch rests for a moment.
+void Phase1_CreateTheKite::toolUsed(Vec2 burstAt) {
+    showPanelAndNext(true);
+    particles->ResetParticle(false, burstAt, 0);
+    dish_.putBack();
+    setTouchEnabled(false);
 }
 
 void Phase1_CreateTheKite::glueLineFinished() {
-    showPanelAndNext(true);
-    held_tool[0]->setPosition(kParked);
-    held_tool[0]->setVisible(false);
-    setTouchEnabled(false);
+    toolUsed(stick_points[current_line]);
     scheduleOnce(&Phase1_CreateTheKite::TouchOn, 1.1f);
-    dish_tool[0]->setVisible(true);
-    particles->ResetParticle(false, stick_points[current_line], 0);
-    tool_state = kNothingHeld;
     // The finished streak now lies over the snapshot, which the next line redraws.
     glue_sprites[lines_glued]->setLocalZOrder(5);
     ++lines_glued;
@@ -396,9 +264,7 @@ void Phase1_CreateTheKite::glueLineFinished() {
         SetStickHint(WhichShape, lines_glued + 1);
         return;
     }
-    snapshot_->beginWithClear(0, 0, 0, 0);
-    snapshot_->end();
-    held_tool[0]->setPosition(kParked);
+    canvas_.clear();
     ExitBtn(1);
     scheduleOnce(&Phase1_CreateTheKite::ToolComplete, 0.6f);
 }
@@ -407,11 +273,10 @@ void Phase1_CreateTheKite::moveStick(Vec2 p) {
     held_tool[1]->setPosition(p);
     stick_probe->setPosition(p);
     if (sticks_placed >= stick_count) return;
-    if (stick_probe->getBoundingBox().containsPoint(stick_points[sticks_placed])) stickPlaced();
+    if (ScreenNodes::holds(stick_probe, stick_points[sticks_placed])) stickPlaced();
 }
 
 void Phase1_CreateTheKite::stickPlaced() {
-    showPanelAndNext(true);
     hint_layer->HideHint();
     hint_layer->HideRoundHint();
     SoundEngine::shared().playEffect(kPutSound);
@@ -419,12 +284,8 @@ void Phase1_CreateTheKite::stickPlaced() {
     stick_sprites[sticks_placed]->setLocalZOrder(5);
     glue_sprites[sticks_placed]->setVisible(false);
     stick_hint_sprites[sticks_placed]->setVisible(false);
-    particles->ResetParticle(false, stick_points[sticks_placed], 0);
+    toolUsed(stick_points[sticks_placed]);
     ++sticks_placed;
-    tool_state = kNothingHeld;
-    held_tool[1]->setPosition(kParked);
-    held_tool[1]->setVisible(false);
-    setTouchEnabled(false);
     scheduleOnce(&Phase1_CreateTheKite::TouchOn, 0.6f);
 
     if (sticks_placed == stick_count) {
@@ -439,54 +300,41 @@ void Phase1_CreateTheKite::stickPlaced() {
 void Phase1_CreateTheKite::moveTape(Vec2 p) {
     held_tool[2]->setPosition(p.x, p.y + 100 * POSY());
     if (tapes_placed >= tape_count) return;
-    if (held_tool[2]->getBoundingBox().containsPoint(tape_points[tapes_placed])) tapePlaced();
+    if (ScreenNodes::holds(held_tool[2], tape_points[tapes_placed])) tapePlaced();
 }
 
 void Phase1_CreateTheKite::tapePlaced() {
-    showPanelAndNext(true);
     hint_layer->HideHint();
     hint_layer->HideRoundHint();
     tape_sprites[tapes_placed]->setVisible(true);
     tape_sprites[tapes_placed]->setLocalZOrder(5);
-    held_tool[2]->setPosition(kParked);
-    held_tool[2]->setVisible(false);
-    particles->ResetParticle(false, tape_points[tapes_placed], 0);
+    toolUsed(tape_points[tapes_placed]);
     ++tapes_placed;
     SoundEngine::shared().playEffect(kPutSound);
     // Touch is off until TouchOn, so this touch's end never comes: the tape is put down here.
-    tool_state = kNothingHeld;
-    setTouchEnabled(false);
     scheduleOnce(&Phase1_CreateTheKite::TouchOn, 0.6f);
 
     if (tapes_placed < tape_count) {
         hint_layer->BlinkHint(dish_tool[2]->getPosition(), 0.3f);
         return;
     }
-    ExitBtn(3);
-    particles->ResetParticle(true, Vec2{}, 0);
-    float s = POSXY_MEAN();
-    next_button->setOpacity(255);
-    next_button->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.5f, 0.9f * s), ScaleTo::create(0.5f, s))));
+    enterStep(Step::Finished);
 }
 
 void Phase1_CreateTheKite::ccTouchesEnded(const TouchSet& touches) {
     touch_point = touchIn(this, touches);
     log("ccp(POSX*%.0f,POSY*%.0f)", touch_point.x, touch_point.y);
     showPanelAndNext(true);
-    if (tool_state < kGlueHeld || tool_state > kTapeHeld) return;
+    if (step_ == Step::Leaving || !dish_.isHolding()) return;
     putDown();
 }
 
 // The held tool goes back to the dish; whatever was glued, placed or taped stays.
 void Phase1_CreateTheKite::putDown() {
-    int tool = tool_state - 1;
+    const int tool = dish_.held();
     hint_layer->HideRoundHint();
-    tool_state = kNothingHeld;
-    held_tool[tool]->setPosition(kParked);
-    held_tool[tool]->setVisible(false);
+    dish_.putBack();
     if (tool == 1) stick_probe->setPosition(kParked);
-    dish_tool[tool]->setVisible(true);
     hint_layer->BlinkHint(dish_tool[tool]->getPosition());
 }
 

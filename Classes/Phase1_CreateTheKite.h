@@ -5,13 +5,15 @@
 // and joint. After the last piece of tape a pulsing next button saves the kite pictures and
 // leads on to the decoration.
 //
-// The glue streak is uncovered the way the cut is in the cutting scene: an opaque snapshot of
-// the table lies over the streak picture, and every brush stamp makes the snapshot transparent
-// under the brush.
+// The glue streak is uncovered the way the cut is in the cutting scene: a worn snapshot of the
+// table lies over the streak picture, and every brush stamp wears it away under the brush.
 #include <array>
 #include <vector>
 
+#include "BrushCanvas.h"
 #include "GameScreen.h"
+#include "ToolDish.h"
+#include "TracedPath.h"
 #include "core/Types.h"
 
 namespace gust {
@@ -24,9 +26,11 @@ class SettingPanel;
 
 class Phase1_CreateTheKite : public GameScreen<Phase1_CreateTheKite> {
 public:
-    static constexpr const char* kScreenName = "Phase1_CreateTheKite";
+    static const ScreenStartup kStartup;
 
-    // What the player is holding.
+    // Which tool the dish offers, in order; Leaving once the next button was pressed.
+    enum class Step { Glue, Sticks, Tape, Finished, Leaving };
+    // What the player is holding (the tests' view of the step and the dish).
     enum ToolState {
         kNothingHeld = 0,
         kGlueHeld = 1,
@@ -60,21 +64,24 @@ public:
     // Writes the scene snapshot, then the kite clipped to its outline.
     void getOnlyKite();
     void SaveKite();
+    // The decorated kite's scene, through a 1.0 s round fade.
+    void openDecorationPhase();
 
     void ccTouchesBegan(const gust::TouchSet& touches) override;
     void ccTouchesMoved(const gust::TouchSet& touches) override;
     void ccTouchesEnded(const gust::TouchSet& touches) override;
 
     // --- read by tests ---------------------------------------------------------------------
-    int toolState() const { return tool_state; }
-    int glueIndex() const { return glue_index; }
+    Step step() const { return step_; }
+    int toolState() const;
+    int glueIndex() const { return glue_path.index(); }
     int currentLine() const { return current_line; }
     int linesGlued() const { return lines_glued; }
     int sticksPlaced() const { return sticks_placed; }
     int tapesPlaced() const { return tapes_placed; }
     int stickCount() const { return stick_count; }
     int tapeCount() const { return tape_count; }
-    const std::vector<gust::Vec2>& gluePath() const { return glue_path; }
+    const std::vector<gust::Vec2>& gluePath() const { return glue_path.points(); }
     gust::Vec2 stickTarget(int i) const { return stick_points[i]; }
     gust::Vec2 tapeTarget(int i) const { return tape_points[i]; }
     gust::Sprite* nextButton() const { return next_button; }
@@ -85,35 +92,31 @@ public:
     gust::Sprite* glueSprite(int i) const { return glue_sprites[i]; }
     gust::Sprite* tapeSprite(int i) const { return tape_sprites[i]; }
     gust::Sprite* cutKite() const { return cut_kite; }
-    gust::RenderTarget* snapshot() const { return snapshot_; }
+    gust::RenderTarget* snapshot() const { return canvas_.target(); }
     HintAnimation* hintLayer() const { return hint_layer; }
 
-    // Until the decoration phase is part of the game, leaving by the next button ends here.
-    static void openDecorationPhase();
-
 private:
+    void enterStep(Step next);
     void buildLayout();
-    void addDecor();
     void addTools();
-    gust::Sprite* addSprite(const char* file, gust::Vec2 designPos, int z);
+    gust::Sprite* addHidden(const char* pattern, int k, gust::Vec2 at);
 
     bool beganOnNextButton(gust::Vec2 p);
-    void pickUpGlue(gust::Vec2 p);
-    void pickUpStick(gust::Vec2 p);
-    void pickUpTape(gust::Vec2 p);
+    void pickUp(int tool, gust::Vec2 p);
+    void pickUpStick();
     void moveGlue(gust::Vec2 p);
     void moveStick(gust::Vec2 p);
     void moveTape(gust::Vec2 p);
     void glueLineFinished();
     void stickPlaced();
     void tapePlaced();
+    void toolUsed(gust::Vec2 burstAt);
     void putDown();
 
     void showPanelAndNext(bool on);
-    void popTool(gust::Sprite* tool);
     void stepStart(const char* voice, int tool);
-    static bool touchedAny(gust::Sprite* a, gust::Sprite* b, gust::Vec2 p);
 
+    Step step_ = Step::Glue;
     ParticleSetup* particles = nullptr;
     HintAnimation* hint_layer = nullptr;
     gust::Sprite* background = nullptr;
@@ -126,13 +129,11 @@ private:
     std::array<gust::Vec2, 200> tape_points{};
     int tape_count = 0;
     int stick_count = 0;
-    gust::Sprite* tool_dish = nullptr;
+    ToolDish dish_;
     std::array<gust::Sprite*, 3> dish_tool{};
     std::array<gust::Sprite*, 3> held_tool{};
-    std::vector<gust::Vec2> glue_path;
-    int glue_index = 0;
+    TracedPath glue_path;
     int current_line = 0;
-    int tool_state = kNothingHeld;
     int lines_glued = 0;
     int sticks_placed = 0;
     int tapes_placed = 0;
@@ -140,6 +141,6 @@ private:
     gust::Sprite* stick_probe = nullptr;
     gust::Sprite* glue_probe = nullptr;
     gust::Sprite* brush = nullptr;
-    gust::RenderTarget* snapshot_ = nullptr;
-    gust::Vec2 brush_start, brush_target, touch_point;
+    BrushCanvas canvas_;
+    gust::Vec2 touch_point;
 };

@@ -28,16 +28,15 @@ SkeletonAnimation* addSkeleton(Node* parent, const std::string& json, const std:
     return skeleton;
 }
 
-void runTurning(Node* button) {
-    runForever(button, DelayTime::create(0.5f), RotateBy::create(0.5f, 360),
-               DelayTime::create(0.5f));
-}
-
-void runPressPulse(Node* button, FiniteTimeAction* then) {
-    const float s = POSXY_MEAN();
-    auto* grow = ScaleTo::create(0.2f, 1.1f * s);
-    auto* back = ScaleTo::create(0.2f, s);
-    button->runAction(then ? Sequence::create(grow, back, then) : Sequence::create(grow, back));
+void addSprites(Node* parent, const SpriteRow* rows, size_t count, Sprite** out) {
+    for (size_t i = 0; i < count; ++i) {
+        const SpriteRow& r = rows[i];
+        Sprite* sprite = addSprite(parent, r.file, r.x, r.y, r.z);
+        setDesignScale(sprite, r.sx, r.sy);
+        if (r.tag) sprite->setTag(r.tag);
+        sprite->setVisible(r.visible);
+        if (out) out[i] = sprite;
+    }
 }
 
 bool holds(const Node* node, const Vec2& point) {

@@ -1,13 +1,16 @@
 #pragma once
-// Small builders the menu screens share: pictures and skeletons placed on the design grid with
-// the layout factors applied, the endless button motions, and hit tests in a layer's space.
+// Small builders the screens share: pictures and skeletons placed on the design grid with the
+// layout factors applied, layout tables, and hit tests in a layer's space. The motions that
+// buttons and tools run are in Motions.h.
 #include <string>
 
-#include "actions/Actions.h"
+#include "Motions.h"
 #include "render/Sprite.h"
 #include "skeleton/SkeletonAnimation.h"
 
 namespace ScreenNodes {
+
+using namespace Motions;
 
 // Scale (sx, sy) on the design grid, multiplied by the layout factors.
 void setDesignScale(gust::Node* node, float sx, float sy);
@@ -24,17 +27,23 @@ gust::SkeletonAnimation* addSkeleton(gust::Node* parent, const std::string& json
                                      const std::string& atlas, float dataScale, float x, float y,
                                      float scale, float scaleX);
 
-// Runs `steps` on `node` for ever, in sequence.
-template <class... A>
-gust::Action* runForever(gust::Node* node, A... steps) {
-    return node->runAction(gust::RepeatForever::create(gust::Sequence::create(steps...)));
+// One picture of a screen's layout table. Scales are design scales (multiplied by the layout
+// factors); tag 0 leaves the tag alone.
+struct SpriteRow {
+    const char* file;
+    float x, y;
+    float sx = 1, sy = 1;
+    int z = 0;
+    int tag = 0;
+    bool visible = true;
+};
+// Builds every row, in order, into `parent`; `out[i]` receives row i's sprite when `out` is
+// given (it must have room for every row).
+void addSprites(gust::Node* parent, const SpriteRow* rows, size_t count, gust::Sprite** out);
+template <size_t N>
+void addSprites(gust::Node* parent, const SpriteRow (&rows)[N], gust::Sprite** out = nullptr) {
+    addSprites(parent, rows, N, out);
 }
-
-// The round buttons' idle motion: wait 0.5 s, turn once in 0.5 s, wait 0.5 s, for ever.
-void runTurning(gust::Node* button);
-// The press pulse of a round button: to 1.1 in 0.2 s and back to 1.0 in 0.2 s, then `then`
-// (may be null).
-void runPressPulse(gust::Node* button, gust::FiniteTimeAction* then = nullptr);
 
 // Whether `point` (in the parent's space of `node`) lies in the node's box.
 bool holds(const gust::Node* node, const gust::Vec2& point);

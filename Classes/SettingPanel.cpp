@@ -1,4 +1,5 @@
 #include "SettingPanel.h"
+#include "GameSounds.h"
 
 #include <vector>
 
@@ -21,7 +22,6 @@ const Vec2 kGearAt{80, 700};
 constexpr float kFoldSeconds = 1.0f;
 constexpr float kSwitchPause = 0.2f;
 constexpr float kFadeToLevelMap = 1.5f;
-constexpr const char* kTapButton = "TAP BUTTON.mp3";
 constexpr int kDecoration = 2;
 
 const char* voicePicture() {
@@ -117,7 +117,7 @@ void SettingPanel::ActionOnSettingPanel(MenuItemImage* item) {
 void SettingPanel::tapSound() {
     SoundEngine& sound = SoundEngine::shared();
     sound.stopEffect(lastEffect_);
-    lastEffect_ = sound.playEffect(kTapButton);
+    lastEffect_ = sound.playEffect(GameSound::Tap);
 }
 
 void SettingPanel::pressFeedback(MenuItemImage* item) {
@@ -130,7 +130,7 @@ void SettingPanel::resetScales() {
 }
 
 void SettingPanel::gearPressed() {
-    SoundEngine::shared().playEffect(kTapButton);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     pressFeedback(gear_);
     gear_->setEnabled(false);
     scheduleOnce(&SettingPanel::enaable_main_setting, kFoldSeconds);
@@ -168,7 +168,7 @@ void SettingPanel::levelMapPressed() {
     DisabledPanel();
     demoClass::VEXPromotion_HideMoreButton();
     SoundEngine::shared().stopAllEffects();
-    SoundEngine::shared().playEffect(kTapButton);
+    SoundEngine::shared().playEffect(GameSound::Tap);
     TextureCache::getInstance().removeAllTextures();
     pressFeedback(levelMap_);
     scheduleOnce(&SettingPanel::LevelCall, 0.1f);

@@ -20,12 +20,6 @@ gust::Vec2 anchorFor(float s) {
 
 }  // namespace
 
-Variant variantOf(std::string_view scene) {
-    for (const SceneVariant& entry : kSceneVariants)
-        if (scene == entry.scene) return entry.variant;
-    return Variant::Standard;
-}
-
 void init(gust::Node* layer, Variant variant) {
     if (!layer) return;
     const float s = ScalePixels;

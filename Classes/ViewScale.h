@@ -4,10 +4,9 @@
 // edge in place, negative the bottom edge. The running scene animates to the new scale in the
 // next frame (0.5 s); a scene that starts later takes it at once.
 //
-// Every scaled scene has two members that call this one implementation:
-//   void X::ScaleMyView()      { ViewScale::step(this, ViewScale::variantOf("X")); }
-//   void X::ScaleMyView_Init() { ViewScale::init(this, ViewScale::variantOf("X")); }
-// and at the end of its initialisation schedules ScaleMyView() every frame (for instance with
+// Every scaled scene has two members that call this one implementation with its variant
+// (GameScreen provides them from the screen's start-up values), and at the end of its
+// initialisation schedules ScaleMyView() every frame (for instance with
 // ViewScale::scheduleEveryFrame) and calls ScaleMyView_Init().
 #include <functional>
 #include <optional>
@@ -22,23 +21,6 @@ enum class Variant {
     Standard,
     Logging,  // logs its steps and starts three points larger when the bottom edge is fixed
 };
-
-struct SceneVariant {
-    const char* scene;
-    Variant variant;
-};
-
-// Which scene scales with which variant.
-inline constexpr SceneVariant kSceneVariants[] = {
-    {"HelloWorld", Variant::Standard},        {"Level_Screen", Variant::Standard},
-    {"Phase1_CutTheKite", Variant::Logging},  {"Phase1_CreateTheKite", Variant::Logging},
-    {"phase2_decoration", Variant::Standard}, {"Phase3_Knot", Variant::Standard},
-    {"Phase5_FlyTheKite", Variant::Logging},  {"Phase5_Puzzle", Variant::Logging},
-    {"Phase5_UseFly", Variant::Standard},
-};
-
-// The variant of a scene class; Standard for a name not in the table.
-Variant variantOf(std::string_view scene);
 
 // Takes the last scale at once (anchor and vertical scale) and clears the pending request.
 void init(gust::Node* layer, Variant variant);

@@ -15,23 +15,23 @@ void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<voi
         it->second.paused = paused;
         timerOrder_.push_back(target);
     }
+    Timer fresh;
+    fresh.key = key;
+    fresh.callback = std::move(callback);
+    fresh.interval = std::max(0.f, interval);
+    fresh.repeat = repeat;
+    fresh.delay = std::max(0.f, delay);
+    fresh.useDelay = fresh.delay > 0;
+    fresh.pass = pass_;
+    // A key scheduled again starts over as a new timer would: new callback, count and clock.
     for (Timer& t : it->second.timers) {
         if (t.key == key && !t.removed) {
-            t.interval = interval;
-            t.repeat = repeat;
-            t.delay = delay;
-            t.useDelay = delay > 0;
+            fresh.generation = t.generation + 1;
+            t = std::move(fresh);
             return;
         }
     }
-    Timer t;
-    t.key = key;
-    t.callback = std::move(callback);
-    t.interval = std::max(0.f, interval);
-    t.repeat = repeat;
-    t.delay = std::max(0.f, delay);
-    t.useDelay = delay > 0;
-    it->second.timers.push_back(std::move(t));
+    it->second.timers.push_back(std::move(fresh));
 }
 
 void Scheduler::unschedule(Node* target, const ScheduleKey& key) {
@@ -116,12 +116,9 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::fireTimers(Node* target, TargetTimers& tt, float dt) {
-    // Timers added by a callback this frame wait for the next frame.
-    size_t count = tt.timers.size();
-    auto it = tt.timers.begin();
-    for (size_t i = 0; i < count && it != tt.timers.end(); ++i, ++it) {
-        Timer& t = *it;
-        if (t.removed || tt.paused) continue;
+    for (Timer& t : tt.timers) {
+        // A timer (re)scheduled by a callback of this pass waits for the next frame.
+        if (t.removed || tt.paused || t.pass == pass_) continue;
         t.elapsed += dt;
         double due = t.useDelay ? t.delay : t.interval;
         if (t.elapsed + kTimeEpsilon < due) continue;
@@ -131,9 +128,14 @@ void Scheduler::fireTimers(Node* target, TargetTimers& tt, float dt) {
         ++t.timesFired;
         bool last = t.repeat != kRepeatForever && t.timesFired > t.repeat;
         if (last) t.removed = needsPurge_ = true;
-        // Safe to call in place: while the scheduler updates, timers are only marked removed,
-        // and a list keeps its elements where they are when others are added.
-        t.callback(firedDt);
+        // The timer stays where it is: while the scheduler updates, timers are only marked
+        // removed, and a list keeps its elements in place when others are added. Its callback
+        // is moved out for the call, as the callback may schedule its own key again.
+        std::function<void(float)> callback;
+        callback.swap(t.callback);
+        unsigned generation = t.generation;
+        if (callback) callback(firedDt);
+        if (t.generation == generation) t.callback.swap(callback);
     }
     (void)target;
 }
@@ -148,6 +150,9 @@ void Scheduler::update(float dt) {
         UpdateEntry e = updates_[updateCursor_];
         if (!e.removed && !e.paused) e.target->update(dt);
     }
+    // Timers scheduled by the updates above count from this frame; those that timer
+    // callbacks schedule, on any target, from the next.
+    ++pass_;
     for (size_t i = 0; i < timerOrder_.size(); ++i) {
         Node* target = timerOrder_[i];
         auto it = timers_.find(target);

@@ -1,6 +1,7 @@
 #pragma once
 // Per-frame updates and interval timers, keyed by target node. A target's timers stand still
 // while it is paused (a node is paused while it is not in a running scene).
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <unordered_map>
@@ -14,7 +15,8 @@ class Scheduler {
 public:
     // Timers fire first after `delay` (or after `interval` when there is no delay), then every
     // `interval`; `repeat` extra times after the first (kRepeatForever: without end). At most
-    // one firing per timer per frame; the unused time carries over.
+    // one firing per timer per frame; the unused time carries over. Scheduling a key that is
+    // already scheduled replaces that timer.
     void schedule(Node* target, const ScheduleKey& key, std::function<void(float)> callback,
                   float interval, unsigned repeat, float delay, bool paused);
     void unschedule(Node* target, const ScheduleKey& key);
@@ -42,6 +44,8 @@ private:
         std::function<void(float)> callback;
         double interval = 0, delay = 0, elapsed = 0;
         unsigned repeat = 0, timesFired = 0;
+        unsigned generation = 0;  // counts the times its key was scheduled again
+        uint64_t pass = 0;        // the timer pass it was scheduled in or after
         bool useDelay = false;
         bool removed = false;
     };
@@ -64,6 +68,7 @@ private:
     std::vector<std::pair<const void*, std::function<void(float)>>> hooks_;
     size_t updateCursor_ = 0;  // the per-frame update being run
     bool updating_ = false;
+    uint64_t pass_ = 0;        // timer passes begun
     bool needsPurge_ = false;  // something was marked removed since the last purge
 };
 

@@ -1,7 +1,6 @@
 #include "core/TouchDispatcher.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "core/Director.h"
 #include "core/Layer.h"
@@ -14,20 +13,15 @@ TouchDispatcher::~TouchDispatcher() {
 
 namespace {
 // Front to back: children in front of their parent (z >= 0) come first, last drawn first,
-// then the node itself, then the children behind it.
-void collect(Node* node, bool wantClaimers, std::vector<Node*>& out) {
+// then the node itself, then the children behind it. Each node once.
+template <class Wanted>
+void collect(Node* node, const Wanted& wanted, std::vector<Node*>& out) {
     const auto& kids = node->getChildren();
     size_t split = 0;
     while (split < kids.size() && kids[split]->getLocalZOrder() < 0) ++split;
-    for (size_t i = kids.size(); i-- > split;) collect(kids[i], wantClaimers, out);
-    if (wantClaimers) {
-        auto* claimer = dynamic_cast<TouchClaimer*>(node);
-        if (claimer && node->isVisible() && claimer->isClaimingTouches()) out.push_back(node);
-    } else {
-        auto* layer = dynamic_cast<Layer*>(node);
-        if (layer && layer->isTouchEnabled()) out.push_back(node);
-    }
-    for (size_t i = split; i-- > 0;) collect(kids[i], wantClaimers, out);
+    for (size_t i = kids.size(); i-- > split;) collect(kids[i], wanted, out);
+    if (wanted(node)) out.push_back(node);
+    for (size_t i = split; i-- > 0;) collect(kids[i], wanted, out);
 }
 
 bool hiddenBranch(Node* node) {
@@ -40,8 +34,19 @@ bool hiddenBranch(Node* node) {
 std::vector<Node*> TouchDispatcher::frontToBack(bool wantClaimers) const {
     std::vector<Node*> out;
     Director* d = Director::getInstance();
-    if (Scene* scene = d->getRunningScene(); scene && !d->isInTransition())
-        collect(scene, wantClaimers, out);
+    if (Scene* scene = d->getRunningScene(); scene && !d->isInTransition()) {
+        collect(
+            scene,
+            [wantClaimers](Node* node) {
+                if (!wantClaimers) {
+                    auto* layer = dynamic_cast<Layer*>(node);
+                    return layer && layer->isTouchEnabled();
+                }
+                auto* claimer = dynamic_cast<TouchClaimer*>(node);
+                return claimer && node->isVisible() && claimer->isClaimingTouches();
+            },
+            out);
+    }
     if (wantClaimers) std::erase_if(out, hiddenBranch);
     return out;
 }
@@ -136,14 +141,15 @@ void TouchDispatcher::deliverToLayers(TouchPhase phase, const TouchSet& set) {
 void TouchDispatcher::handleBackKey() {
     Director* director = Director::getInstance();
     if (director->isInTransition() || !director->getRunningScene()) return;
-    // Every layer with the back key on, front to back.
+    // Every layer with the back key on, in the order touches reach layers.
     std::vector<Node*> layers;
-    std::function<void(Node*)> walk = [&](Node* node) {
-        const auto& kids = node->getChildren();
-        for (size_t i = kids.size(); i-- > 0;) walk(kids[i]);
-        if (auto* l = dynamic_cast<Layer*>(node); l && l->isKeypadEnabled()) layers.push_back(node);
-    };
-    walk(director->getRunningScene());
+    collect(
+        director->getRunningScene(),
+        [](Node* node) {
+            auto* layer = dynamic_cast<Layer*>(node);
+            return layer && layer->isKeypadEnabled();
+        },
+        layers);
     std::vector<RefPtr<Node>> keepAlive(layers.begin(), layers.end());
     for (Node* n : layers) {
         auto* layer = static_cast<Layer*>(n);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace host {
 
@@ -17,12 +18,16 @@ bool parseWindowSize(const std::string& s, int& w, int& h) {
 }
 
 bool walkOptions(int argc, char** argv, const char* program, const std::set<std::string>& flags,
-                 void (*usage)(), const OptionTaker& take, int& exitCode) {
+                 UsagePrinter usage, const OptionTaker& take, int& exitCode) {
     exitCode = 2;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            usage();
+        if (a == "--help" || a == "-h" || a == "--version") {
+            if (a == "--version")
+                std::printf("%s %s\n", program, programVersion());
+            else
+                usage(stdout);
+            std::fflush(stdout);
             exitCode = 0;
             return false;
         }
@@ -32,13 +37,26 @@ bool walkOptions(int argc, char** argv, const char* program, const std::set<std:
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s: %s needs a value\n", program, a.c_str());
-            usage();
+            usage(stderr);
             return false;
         }
         std::string v = argv[++i];
         if (!take(a, v)) return false;
     }
     return true;
+}
+
+const char* programVersion() {
+    return BREEZLE_VERSION;
+}
+
+void resolveFolders(CommonOptions& o) {
+    for (std::string* folder : {&o.assets, &o.data}) {
+        if (folder->empty() || (*folder)[0] == '/') continue;
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(*folder, ec);
+        if (!ec) *folder = absolute.lexically_normal().string();
+    }
 }
 
 OptionResult parseCommonOption(const char* program, const std::string& a, const std::string& v,

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line options every host takes the same way: where the pack and the writable
 // folder are, the window size, the language, the random seed and the analytics address.
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -28,10 +29,20 @@ OptionResult parseCommonOption(const char* program, const std::string& name,
 
 // Walks argv as "--name value" pairs; the names in `flags` take no value and are handed over
 // with "". `take` returns false to stop on a bad option (after saying why). --help and -h
-// print `usage` and stop with exit code 0; a missing value stops with 2.
+// print `usage` on stdout and --version the program's version, and stop with exit code 0; a
+// missing value prints `usage` on stderr and stops with 2.
 using OptionTaker = std::function<bool(const std::string& name, const std::string& value)>;
+using UsagePrinter = void (*)(std::FILE* to);
 bool walkOptions(int argc, char** argv, const char* program, const std::set<std::string>& flags,
-                 void (*usage)(), const OptionTaker& take, int& exitCode);
+                 UsagePrinter usage, const OptionTaker& take, int& exitCode);
+
+// "breezle 1.2.3": the version the build was made from.
+const char* programVersion();
+
+// Makes the asset and data folders absolute against the working folder the program started
+// in, so that every later use (a file the game writes and reads back, a path in a log line)
+// names the same place.
+void resolveFolders(CommonOptions& options);
 
 // "WIDTHxHEIGHT", each side 16 to 8192 pixels.
 bool parseWindowSize(const std::string& text, int& width, int& height);

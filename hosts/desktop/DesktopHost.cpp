@@ -16,6 +16,7 @@
 
 #include "DesktopJavaBridge.h"
 #include "FramePacer.h"
+#include "Letterbox.h"
 #include "HostApp.h"
 #include "MixerAudioBackend.h"
 #include "PointerInput.h"
@@ -35,6 +36,9 @@
 
 namespace desktop {
 namespace {
+
+// No window could be opened: `make play` runs the headless demo instead.
+constexpr int kNoDisplayExit = 69;
 
 using gust::TouchPhase;
 
@@ -112,7 +116,7 @@ public:
     ~Session() { tearDown(); }
 
     int run() {
-        if (!openWindow()) return 2;
+        if (!openWindow()) return kNoDisplayExit;
         setUpEngine();
         app_ = host::createHostApp({options_.analyticsUrl});
         app_->launch();
@@ -164,9 +168,10 @@ private:
         // A real touch screen also moves the mouse; only its finger events count.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_.reset(SDL_CreateWindow("Breezle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.windowWidth, options_.windowHeight,
-                                       SDL_WINDOW_RESIZABLE));
+                                       options_.windowWidth, options_.windowHeight, flags));
         if (!window_) {
             std::fprintf(
                 stderr,
@@ -181,6 +186,7 @@ private:
             std::fprintf(stderr, "breezle: cannot draw into the window (%s)\n", SDL_GetError());
             return false;
         }
+        setWindowIcon();
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_.get(), &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -188,6 +194,28 @@ private:
         int w = 0, h = 0;
         SDL_GetWindowSize(window_.get(), &w, &h);
         return resizeFrame(w, h);
+    }
+
+    // The game's icon from its asset pack (the largest that is there); the window manager's
+    // default when the pack has none.
+    void setWindowIcon() {
+        for (const char* name : {"breezle_icon_128.png", "breezle_icon_64.png"}) {
+            auto icon = gust::Image::loadPng(options_.assets + "/" + name);
+            if (!icon || icon->empty()) continue;
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                icon->data(), icon->width(), icon->height(), 32, static_cast<int>(icon->stride()),
+                SDL_PIXELFORMAT_RGBA32);
+            if (!surface) continue;
+            SDL_SetWindowIcon(window_.get(), surface);
+            SDL_FreeSurface(surface);
+            return;
+        }
+    }
+
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            gust::log("breezle: cannot switch full screen (%s)", SDL_GetError());
     }
 
     void setUpEngine() {
@@ -247,8 +275,15 @@ private:
 
     // --- the frame -------------------------------------------------------------------
 
-    bool resizeFrame(int w, int h) {
-        if (w < 1 || h < 1) return true;
+    // The frame is the letterboxed part of the window (all of it when stretching), at the
+    // window's own pixels.
+    bool resizeFrame(int windowW, int windowH) {
+        if (windowW < 1 || windowH < 1) return true;
+        windowW_ = windowW;
+        windowH_ = windowH;
+        view_ = fitViewport(windowW, windowH, options_.stretch);
+        frameDirty_ = true;
+        const int w = view_.width, h = view_.height;
         if (w == frame_.width() && h == frame_.height()) return true;
         gust::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
         frame_ = gust::Image(w, h);
@@ -337,8 +372,7 @@ private:
             stats_.drawn++;
             stats_.drawSeconds += secondsNow() - t0;
         }
-        SDL_RenderClear(renderer_.get());
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        drawFrame();
         if (shotRequested_) {
             shotRequested_ = false;
             std::string path =
@@ -346,6 +380,14 @@ private:
             if (saveWindowShot(path)) gust::log("breezle: screenshot saved to %s", path.c_str());
         }
         SDL_RenderPresent(renderer_.get());
+    }
+
+    // Black bars around the frame.
+    void drawFrame() {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        const SDL_Rect dst{view_.x, view_.y, view_.width, view_.height};
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
     }
 
     static void waitUntil(double deadline) {
@@ -356,8 +398,7 @@ private:
     // What the window shows, drawn again and read back from the renderer (after a present the
     // back buffer holds nothing defined); the engine's frame when the renderer cannot be read.
     bool saveWindowShot(const std::string& path) {
-        SDL_RenderClear(renderer_.get());
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        drawFrame();
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
         gust::Image shot(w, h);
@@ -384,7 +425,7 @@ private:
     }
 
     void handle(const SDL_Event& e) {
-        if (feedPointerEvent(e, pointers_, frame_.width(), frame_.height(), !background_)) return;
+        if (feedPointerEvent(e, pointers_, view_, windowW_, windowH_, !background_)) return;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -410,6 +451,9 @@ private:
                 deliverTouches();  // what happened before the key reaches the game first
                 if (options_.traceInput) gust::log("breezle: input back");
                 gust::Director::getInstance()->getTouchDispatcher()->handleBackKey();
+                break;
+            case SDLK_F11:
+                toggleFullscreen();
                 break;
             case SDLK_F12:
                 shotRequested_ = true;
@@ -492,6 +536,8 @@ private:
     double lastPresent_ = 0;
     int fastFrames_ = 0;
     gust::Image frame_;
+    Viewport view_;
+    int windowW_ = 0, windowH_ = 0;
     bool frameDirty_ = true;
     bool shotRequested_ = false;
 

@@ -10,12 +10,36 @@ namespace {
 
 constexpr const char* kProgram = "breezle";
 
-void usage() {
+// The help text is also the source of the manual page (tools/manpage.py): a synopsis line,
+// one paragraph, then the options, each on a line starting with two spaces and a dash.
+void usage(std::FILE* to) {
     std::fprintf(
-        stderr,
-        "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--lang CODE] [--seed N]\n"
-        "       [--analytics-url URL] [--scale N] [--quit-after SECONDS] [--shot FILE]\n"
-        "       [--trace-input] [--stats]\n");
+        to,
+        "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--fullscreen] [--stretch]\n"
+        "       [--lang CODE] [--seed N] [--analytics-url URL] [--scale N]\n"
+        "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats]\n"
+        "\n"
+        "Make a paper kite step by step and fly it in the park: a touch game for young children,\n"
+        "played here with the mouse (or a touch screen). Escape is the back key, F11 switches\n"
+        "full screen on and off, F12 saves a screenshot in the data folder.\n"
+        "\n"
+        "Options:\n"
+        "  --assets DIR          the asset pack (default: the one installed with the game)\n"
+        "  --data DIR            where settings and kite pictures are kept\n"
+        "                        (default: $XDG_DATA_HOME/breezle, else ~/.local/share/breezle)\n"
+        "  --window WxH          window size in pixels (default 1024x768)\n"
+        "  --fullscreen          start full screen\n"
+        "  --stretch             stretch the picture to the window instead of keeping 4:3\n"
+        "  --lang CODE           language, a two-letter code (default: from the locale)\n"
+        "  --seed N              seed of the game's random numbers (default: a new one each run)\n"
+        "  --analytics-url URL   where the screen-view reports go (default: nowhere)\n"
+        "  --scale N             view scale in percent handed to the game\n"
+        "  --quit-after SECONDS  quit by itself after that much play\n"
+        "  --shot FILE           save a screenshot of the window when quitting\n"
+        "  --trace-input         log every input handed to the game\n"
+        "  --stats               log frames and steps per second every few seconds\n"
+        "  --help                show this help and exit\n"
+        "  --version             show the version and exit\n");
 }
 
 bool isInteger(const std::string& v) {
@@ -35,8 +59,11 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
     o.data = defaultDataDir(env);
     o.lang = localeLanguage(env);
     auto take = [&](const std::string& a, const std::string& v) {
-        if (a == "--trace-input" || a == "--stats") {
-            (a == "--stats" ? o.stats : o.traceInput) = true;
+        if (a == "--trace-input" || a == "--stats" || a == "--fullscreen" || a == "--stretch") {
+            (a == "--stats"        ? o.stats
+             : a == "--fullscreen" ? o.fullscreen
+             : a == "--stretch"    ? o.stretch
+                                   : o.traceInput) = true;
             return true;
         }
         auto common = host::parseCommonOption(kProgram, a, v, o);
@@ -61,14 +88,16 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
             o.shot = v;
         } else {
             std::fprintf(stderr, "%s: unknown option %s\n", kProgram, a.c_str());
-            usage();
+            usage(stderr);
             return false;
         }
         return true;
     };
-    if (!host::walkOptions(argc, argv, kProgram, {"--trace-input", "--stats"}, usage, take,
+    if (!host::walkOptions(argc, argv, kProgram,
+                           {"--trace-input", "--stats", "--fullscreen", "--stretch"}, usage, take,
                            exitCode))
         return false;
+    host::resolveFolders(o);
     if (o.data.empty()) {
         std::fprintf(stderr, "%s: no home folder to keep the game's data in; pass --data DIR\n",
                      kProgram);

@@ -27,8 +27,8 @@ namespace headless {
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* to) {
+    std::fprintf(to,
                  "usage: breezle-headless --assets DIR --data DIR [--script FILE] [--log FILE]\n"
                  "       [--shots DIR] [--seed N] [--window WxH] [--until SECONDS] [--lang CODE]\n"
                  "       [--analytics-url URL] [--demo]\n");
@@ -229,7 +229,7 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
             }
         } else {
             std::fprintf(stderr, "breezle-headless: unknown option %s\n", a.c_str());
-            usage();
+            usage(stderr);
             return false;
         }
         return true;
@@ -238,9 +238,10 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         return false;
     if (o.assets.empty() || o.data.empty()) {
         std::fprintf(stderr, "breezle-headless: --assets and --data are required\n");
-        usage();
+        usage(stderr);
         return false;
     }
+    host::resolveFolders(o);
     return true;
 }
 

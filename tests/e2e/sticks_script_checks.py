@@ -6,8 +6,8 @@ import struct
 from play_checks import Run
 
 run = Run()
-run.check("cutting, then the stick scene",
-          run.scenes()[-2:] == ["Phase1_CutTheKite", "Phase1_CreateTheKite"])
+run.check("cutting, the stick scene, then the decoration",
+          run.scenes()[-3:] == ["Phase1_CutTheKite", "Phase1_CreateTheKite", "phase2_decoration"])
 plays = run.sounds_played()
 run.check("six sticks and eight tapes put on the kite", plays.count("STICK PUT.mp3") == 14)
 run.check("the glue was spread", "cream.mp3" in plays)

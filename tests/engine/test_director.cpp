@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@ public:
     void ccTouchesBegan(const TouchSet& t) override { note("began", t); }
     void ccTouchesMoved(const TouchSet& t) override { note("moved", t); }
     void ccTouchesEnded(const TouchSet& t) override { note("ended", t); }
-    void keyBackClicked() override { heard.push_back(getName() + " back"); }
+    void keyBackClicked() override {
+        heard.push_back(getName() + " back");
+        if (onBack) onBack();
+    }
     Vec2 last;
+    std::function<void()> onBack;
 
 private:
     void note(const char* what, const TouchSet& t) {
@@ -110,6 +115,44 @@ TEST_F(DirectorTest, BackKeyGoesToLayersThatAskedForIt) {
     scene->addChild(Listener::make("b", true, false));
     touches().handleBackKey();
     EXPECT_EQ(heard, (std::vector<std::string>{"a back"}));
+}
+
+// Nested layers hear the back key in the order they hear touches: front to back, children
+// drawn in front of their parent before it, those behind it after it, each layer once a press.
+TEST_F(DirectorTest, BackKeyOrderAcrossNestedLayers) {
+    auto* screen = Listener::make("screen", true, true);
+    auto* backdrop = Listener::make("backdrop", false, true);
+    auto* panel = Listener::make("panel", true, true);
+    auto* dialog = Listener::make("dialog", true, true);
+    auto* overlay = Listener::make("overlay", false, true);
+    scene->addChild(screen);
+    scene->addChild(overlay, 5);
+    screen->addChild(panel, 2);
+    screen->addChild(Listener::make("hud", true, false), 1);
+    screen->addChild(backdrop, -1);
+    panel->addChild(dialog);
+
+    touches().handleBackKey();
+    std::vector<std::string> order = {"overlay back", "dialog back", "panel back", "screen back",
+                                      "backdrop back"};
+    EXPECT_EQ(heard, order);
+    heard.clear();
+    touch(TouchPhase::Began, 500, 400);
+    EXPECT_EQ(heard, (std::vector<std::string>{"dialog began 1", "panel began 1", "hud began 1",
+                                               "screen began 1"}));
+
+    // The dialog closes its panel and switches the screen's key off: neither hears this press,
+    // and the layers that went away stay alive until the press is over.
+    heard.clear();
+    dialog->onBack = [&] {
+        panel->removeFromParent();
+        screen->setKeypadEnabled(false);
+    };
+    touches().handleBackKey();
+    EXPECT_EQ(heard, (std::vector<std::string>{"overlay back", "dialog back", "backdrop back"}));
+    heard.clear();
+    touches().handleBackKey();
+    EXPECT_EQ(heard, (std::vector<std::string>{"overlay back", "backdrop back"}));
 }
 
 Scene* sceneWith(Layer* layer) {

@@ -1,9 +1,18 @@
-// The frame every screen shares: start-up values from the screen table, input timers, the
+// The frame every screen shares: each screen's own start-up values, input timers, the
 // standard back key, view scaling and the throttled effect.
 #include <map>
 
 #include "CCSoundAction.h"
 #include "GameScreen.h"
+#include "HelloWorld.h"
+#include "Level_Screen.h"
+#include "Phase1_CreateTheKite.h"
+#include "Phase1_CutTheKite.h"
+#include "Phase3_Knot.h"
+#include "Phase5_FlyTheKite.h"
+#include "Phase5_Puzzle.h"
+#include "Phase5_UseFly.h"
+#include "phase2_decoration.h"
 #include "ToolkitTest.h"
 #include "actions/Actions.h"
 #include "render/Sprite.h"
@@ -15,10 +24,10 @@ namespace {
 int screensAlive = 0;
 
 // A screen that builds nothing but a cached picture, between the shared head and tail.
-template <const char* Name>
-class NamedScreen : public GameScreen<NamedScreen<Name>> {
+template <const ScreenStartup& Setup>
+class NamedScreen : public GameScreen<NamedScreen<Setup>> {
 public:
-    static constexpr const char* kScreenName = Name;
+    static inline const ScreenStartup& kStartup = Setup;
     NamedScreen() { ++screensAlive; }
     ~NamedScreen() override { --screensAlive; }
     bool init() override {
@@ -30,29 +39,31 @@ public:
     bool playCutSound() { return this->playThrottledEffect("CUT.mp3"); }
 };
 
-constexpr char kHelloWorld[] = "HelloWorld", kLevel[] = "Level_Screen",
-               kCut[] = "Phase1_CutTheKite", kCreate[] = "Phase1_CreateTheKite",
-               kDeco[] = "phase2_decoration", kKnot[] = "Phase3_Knot", kFly[] = "Phase5_FlyTheKite",
-               kPuzzle[] = "Phase5_Puzzle", kUseFly[] = "Phase5_UseFly";
+constexpr const ScreenStartup &kHelloWorld = HelloWorld::kStartup, &kLevel = Level_Screen::kStartup,
+                             &kCut = Phase1_CutTheKite::kStartup,
+                             &kCreate = Phase1_CreateTheKite::kStartup,
+                             &kDeco = phase2_decoration::kStartup, &kKnot = Phase3_Knot::kStartup,
+                             &kFly = Phase5_FlyTheKite::kStartup,
+                             &kPuzzle = Phase5_Puzzle::kStartup, &kUseFly = Phase5_UseFly::kStartup;
 
 // Builds the screen as its own scene; the layer and its scene are returned.
 using Maker = std::function<Layer*()>;
-template <const char* Name>
+template <const ScreenStartup& Setup>
 Layer* make() {
-    Scene* s = NamedScreen<Name>::scene();
+    Scene* s = NamedScreen<Setup>::scene();
     return s->getChildren().empty() ? nullptr : static_cast<Layer*>(s->getChildren().front());
 }
 
 const std::map<std::string, Maker> kMakers = {
-    {kHelloWorld, make<kHelloWorld>},
-    {kLevel, make<kLevel>},
-    {kCut, make<kCut>},
-    {kCreate, make<kCreate>},
-    {kDeco, make<kDeco>},
-    {kKnot, make<kKnot>},
-    {kFly, make<kFly>},
-    {kPuzzle, make<kPuzzle>},
-    {kUseFly, make<kUseFly>},
+    {kHelloWorld.screen, make<kHelloWorld>},
+    {kLevel.screen, make<kLevel>},
+    {kCut.screen, make<kCut>},
+    {kCreate.screen, make<kCreate>},
+    {kDeco.screen, make<kDeco>},
+    {kKnot.screen, make<kKnot>},
+    {kFly.screen, make<kFly>},
+    {kPuzzle.screen, make<kPuzzle>},
+    {kUseFly.screen, make<kUseFly>},
 };
 
 constexpr double kRightAfterInit = -1;
@@ -70,62 +81,56 @@ void PrintTo(const StartCase& c, std::ostream* os) {
 }
 
 const StartCase kStarts[] = {
-    {kHelloWorld,
+    {kHelloWorld.screen,
      "Breezle: Main screen",
      42,
      false,
-     {{kRightAfterInit, false},
-      {1.45, false},
-      {1.55, true},
-      {1.95, true},
-      {2.05, false},
-      {2.45, false},
-      {2.55, true},
-      {4.1, true}},
-     {{1.45, false}, {1.55, true}}},
-    {kLevel,
+     // The main menu arms its own input timers (its own tests follow them).
+     {{kRightAfterInit, false}, {4.1, false}},
+     {{1.55, false}}},
+    {kLevel.screen,
      "Breezle: Level screen",
      42,
      true,
      {{kRightAfterInit, false}, {2.45, false}, {2.55, true}},
      {{1.95, false}, {2.05, true}}},
-    {kCut,
+    {kCut.screen,
      "Breezle: Phase 1-Cut the kits",
      1,
      true,
      {{kRightAfterInit, true}},
      {{1.95, false}, {2.05, true}}},
-    {kCreate,
+    {kCreate.screen,
      "Breezle: Phase 1-Create the kits",
      1,
      true,
      {{kRightAfterInit, false}, {5, false}},
      {{1.95, false}, {2.05, true}}},
-    {kDeco,
+    {kDeco.screen,
      "Breezle: Phase 2-Kite Decoration",
      2,
      true,
      {{kRightAfterInit, false}, {2.95, false}, {3.05, true}},
      {{1.95, false}, {2.05, true}}},
-    {kKnot,
+    {kKnot.screen,
      "Breezle: Phase 3-Knot",
      3,
      true,
      {{kRightAfterInit, false}, {0.02, true}},
      {{1.95, false}, {2.05, true}}},
-    {kFly,
+    {kFly.screen,
      "Breezle: Phase 5-Fly the kits",
      4,
      true,
      {{kRightAfterInit, false}, {3, false}},
      {{1.95, false}, {2.05, true}}},
-    {kPuzzle,
+    {kPuzzle.screen,
      "Breezle: Phase 5-Puzzle",
      42,
      false,
      {{kRightAfterInit, true}},
      {{1.95, false}, {2.05, true}}},
-    {kUseFly,
+    {kUseFly.screen,
      "Breezle: Phase 5-Use Fly",
      5,
      true,
@@ -196,6 +201,9 @@ protected:
         ToolkitTest::TearDown();
         EXPECT_EQ(screensAlive, 0);
     }
+    Layer* show(const ScreenStartup& screen) {
+        return show(screen.screen);
+    }
     Layer* show(const std::string& screen) {
         Layer* layer = kMakers.at(screen)();
         Director::getInstance()->replaceScene(static_cast<Scene*>(layer->getParent()));
@@ -247,7 +255,8 @@ TEST_P(PhaseBackKey, LeavesForTheLevelMapOnceAfterTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, PhaseBackKey,
-                         ::testing::Values(kCut, kCreate, kDeco, kKnot, kFly, kPuzzle, kUseFly),
+                         ::testing::Values(kCut.screen, kCreate.screen, kDeco.screen, kKnot.screen,
+                                           kFly.screen, kPuzzle.screen, kUseFly.screen),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ScreenTest, NextScreenFreesThePreviousScreensPictures) {
@@ -280,22 +289,22 @@ TEST_F(ScreenTest, ScaleTakenAtStartAndAnimatedWhenItArrives) {
 }
 
 struct ThrottleCase {
-    const char* screen;
+    const ScreenStartup* screen;
     double holdSeconds;                  // how long the effect keeps the flag set
     std::vector<std::string> onRelease;  // sound calls made by SetSound
 };
 void PrintTo(const ThrottleCase& c, std::ostream* os) {
-    *os << c.screen;
+    *os << c.screen->screen;
 }
 
 class Throttle : public ScreenTest, public ::testing::WithParamInterface<ThrottleCase> {};
 
 TEST_P(Throttle, OneEffectPerSecondReleasedBySetSound) {
-    Layer* layer = show(GetParam().screen);
+    Layer* layer = show(*GetParam().screen);
     auto play = [&] {
-        if (GetParam().screen == std::string(kCut))
+        if (GetParam().screen == &kCut)
             return static_cast<NamedScreen<kCut>*>(layer)->playCutSound();
-        if (GetParam().screen == std::string(kCreate))
+        if (GetParam().screen == &kCreate)
             return static_cast<NamedScreen<kCreate>*>(layer)->playCutSound();
         return static_cast<NamedScreen<kPuzzle>*>(layer)->playCutSound();
     };
@@ -316,19 +325,9 @@ TEST_P(Throttle, OneEffectPerSecondReleasedBySetSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, Throttle,
-                         ::testing::Values(ThrottleCase{kCut, 1.0, {"stop #1"}},
-                                           ThrottleCase{kCreate, 0.7, {}},
-                                           ThrottleCase{kPuzzle, 1.0, {"stopAll"}}),
-                         [](const auto& info) { return std::string(info.param.screen); });
-
-TEST_F(ScreenTest, ScreenMissingFromTheTableStartsPlainly) {
-    static constexpr char kUnknown[] = "Nowhere_Screen";
-    Running_Level = 7;
-    Scene* s = NamedScreen<kUnknown>::scene();
-    ASSERT_EQ(s->getChildrenCount(), 1u);
-    EXPECT_EQ(Running_Level, 7);
-    EXPECT_TRUE(logged("no start-up row for Nowhere_Screen"));
-    EXPECT_EQ(s->getChildren().front()->getChildrenCount(), 0u) << "no reporter";
-}
+                         ::testing::Values(ThrottleCase{&kCut, 1.0, {"stop #1"}},
+                                           ThrottleCase{&kCreate, 0.7, {}},
+                                           ThrottleCase{&kPuzzle, 1.0, {"stopAll"}}),
+                         [](const auto& info) { return std::string(info.param.screen->screen); });
 
 }  // namespace

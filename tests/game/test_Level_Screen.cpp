@@ -63,6 +63,18 @@ TEST_P(LevelMapChoice, OpensTheLevelOfTheFirstNodeHit) {
     WhichShape = 4;
     ShowHelp = 1;
     tap(c.point);
+    if (!Level_Screen::opensAPhase(c.level)) {
+        // Nothing to open yet: the map takes no leave and stays live.
+        EXPECT_EQ(map->chosenLevel(), 0);
+        EXPECT_EQ(effectsPlayed("object tap sparkle.mp3"), 0);
+        advance(1.5);
+        EXPECT_TRUE(map->isTouchEnabled());
+        EXPECT_TRUE(map->isKeypadEnabled());
+        EXPECT_TRUE(events("scene").empty());
+        tap(map->levelPicture(2)->getPosition() + gust::Vec2(0, 60));
+        EXPECT_EQ(map->chosenLevel(), 2);
+        return;
+    }
     EXPECT_EQ(map->chosenLevel(), c.level);
     EXPECT_EQ(map->sparkle()->getPosition(), c.sparkle);
     EXPECT_EQ(effectsPlayed("object tap sparkle.mp3"), 1);
@@ -151,7 +163,7 @@ TEST_F(LevelMapTest, ATreeOverABoardBlowsLeavesAndOpensTheLevel) {
             2};
     tap(p);
     EXPECT_EQ(leafBursts(map), 1);
-    EXPECT_EQ(map->chosenLevel(), 1);
+    EXPECT_EQ(map->chosenLevel(), Level_Screen::opensAPhase(1) ? 1 : 0);
 
     // A tree alone only blows leaves, every time, and the leaves stay.
     Level_Screen* again = enterLevelMap();
@@ -196,6 +208,22 @@ TEST_F(LevelMapTest, BackButtonFadesToTheMainMenu) {
     ASSERT_EQ(events("scene").size(), 1u);
     EXPECT_EQ(events("scene")[0]["transition"], 0.5);
     EXPECT_EQ(isFromLevel, 1);
+}
+
+// Every offered language: each board label, shrunk to fit, is no wider than its box.
+TEST_F(LevelMapTest, BoardLabelsFitTheirBoxesInEveryLanguage) {
+    for (const char* device : {"en", "zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi"}) {
+        SCOPED_TRACE(device);
+        relaunch(LaunchOptions().language(device));
+        Level_Screen* map = enterLevelMap();
+        for (int i = 1; i <= Level_Screen::kBoards; ++i) {
+            SCOPED_TRACE(i);
+            gust::Label* label = map->boardLabel(i);
+            const float box = label->getDimensions().width > 0 ? label->getDimensions().width : 100;
+            EXPECT_LE(label->getRenderedWidth(), box + 0.5f);
+            EXPECT_LE(box, map->board(i)->getContentSize().width);
+        }
+    }
 }
 
 TEST_F(LevelMapTest, BoardLabelsFollowTheLanguage) {

@@ -1,9 +1,28 @@
 // The view scale sent by the Java part and the two scaling variants of the scenes.
 #include "GameFixture.h"
+#include "HelloWorld.h"
+#include "Level_Screen.h"
+#include "Phase1_CreateTheKite.h"
+#include "Phase1_CutTheKite.h"
+#include "Phase3_Knot.h"
+#include "Phase5_FlyTheKite.h"
+#include "Phase5_Puzzle.h"
+#include "Phase5_UseFly.h"
 #include "ViewScale.h"
+#include "phase2_decoration.h"
 #include "demoClass.h"
 
 namespace {
+
+// The variant each screen declares in its start-up values.
+ViewScale::Variant variantOf(std::string_view screen) {
+    for (const ScreenStartup* s :
+         {&HelloWorld::kStartup, &Level_Screen::kStartup, &Phase1_CutTheKite::kStartup,
+          &Phase1_CreateTheKite::kStartup, &phase2_decoration::kStartup, &Phase3_Knot::kStartup,
+          &Phase5_FlyTheKite::kStartup, &Phase5_Puzzle::kStartup, &Phase5_UseFly::kStartup})
+        if (screen == s->screen) return s->viewScale;
+    return ViewScale::Variant::Standard;
+}
 
 // A scene layer that scales like the game's screens, as the named scene class does.
 class ScaledLayer : public gust::Layer {
@@ -15,8 +34,8 @@ public:
         ScaleMyView_Init();
         return true;
     }
-    void ScaleMyView() { ViewScale::step(this, ViewScale::variantOf(as_)); }
-    void ScaleMyView_Init() { ViewScale::init(this, ViewScale::variantOf(as_)); }
+    void ScaleMyView() { ViewScale::step(this, variantOf(as_)); }
+    void ScaleMyView_Init() { ViewScale::init(this, variantOf(as_)); }
 
 private:
     const char* as_ = "";
@@ -36,11 +55,15 @@ protected:
 
 TEST_F(ViewScaleTest, VariantTable) {
     using ViewScale::Variant;
-    EXPECT_EQ(ViewScale::variantOf("HelloWorld"), Variant::Standard);
-    EXPECT_EQ(ViewScale::variantOf("Phase1_CutTheKite"), Variant::Logging);
-    EXPECT_EQ(ViewScale::variantOf("Phase5_Puzzle"), Variant::Logging);
-    EXPECT_EQ(ViewScale::variantOf("Phase5_UseFly"), Variant::Standard);
-    EXPECT_EQ(ViewScale::variantOf("SplashScreen"), Variant::Standard);
+    EXPECT_EQ(variantOf("HelloWorld"), Variant::Standard);
+    EXPECT_EQ(variantOf("Phase1_CutTheKite"), Variant::Logging);
+    EXPECT_EQ(variantOf("Phase1_CreateTheKite"), Variant::Logging);
+    EXPECT_EQ(variantOf("Phase5_FlyTheKite"), Variant::Logging);
+    EXPECT_EQ(variantOf("phase2_decoration"), Variant::Standard);
+    EXPECT_EQ(variantOf("Phase3_Knot"), Variant::Standard);
+    EXPECT_EQ(variantOf("Phase5_Puzzle"), Variant::Logging);
+    EXPECT_EQ(variantOf("Phase5_UseFly"), Variant::Standard);
+    EXPECT_EQ(variantOf("SplashScreen"), Variant::Standard);
 }
 
 TEST_F(ViewScaleTest, WithoutACallbackEveryScaleStaysOne) {

@@ -346,8 +346,10 @@ Skel childrenSkeleton() {
     // The two children side by side, waving and stepping together.
     Skel s;
     s.bone("root", "", 0, 0, 0, 0);
-    person(s, "girl", "g_", 420, -130);
-    person(s, "boy", "b_", 400, 130);
+    // Far enough apart that on the main menu the girl stands left of the play button and the
+    // boy right of the music button; on the level map they stand by their father and grandmother.
+    person(s, "girl", "g_", 420, -450);
+    person(s, "boy", "b_", 400, 390);
     for (const auto& n : kPersonAnims) {
         Anim a = personAnim(n, "g_", 420);
         Anim b = personAnim(n, "b_", 400);

@@ -129,8 +129,19 @@ void paperWithPiecesRemoved(Canvas& cv, int p, int shape, int k) {
     cv.fill(stroke(px(kite::cutPath(shape)), 2, true), rgb(0, 0, 0, 40));
 }
 
+// The piece lifts off the table: a soft shadow under it and its cut edge drawn, so that while it
+// fades it still reads as the paper corner it was.
 void cutPiece(Canvas& cv, int shape, int p, int k) {
+    cv.fillMask(pieceMask(shape, k).shifted(8, 10), rgb(0, 0, 0, 70));
     drawMasked(cv, p, pieceMask(shape, k));
+    std::vector<P> path = kite::cutPath(shape);
+    std::vector<int> idx = kite::cornerPathIndex(shape);
+    int n = int(idx.size());
+    int i0 = idx[(k - 1) % n], i1 = idx[k % n];
+    if (i1 <= i0) i1 += int(path.size());
+    std::vector<P> edge;
+    for (int i = i0; i <= i1; ++i) edge.push_back(px(path[i % path.size()]));
+    cv.fill(stroke(edge, 4), art::paperColor(p).darker(0.55f));
 }
 
 void cutKite(Canvas& cv, int shape, int p) {
@@ -179,8 +190,9 @@ void stick(Canvas& cv, int shape, int s) {
 void stickHint(Canvas& cv, int shape, int s) {
     P t = kite::stickTarget(shape, s);
     std::vector<P> pts = local(kite::gluePath(shape, s), t, cv.width(), cv.height());
-    cv.fill(dashed(pts, 9, 2, 13), rgb(80, 55, 35, 220));
-    cv.fill(dashed(pts, 5, 2, 13), art::kWhite);
+    // White dots in a dark ring: they stand out on the lightest and the busiest papers alike.
+    cv.fill(dashed(pts, 12, 2, 13), rgb(35, 25, 20, 220));
+    cv.fill(dashed(pts, 7, 2, 13), art::kWhite);
 }
 
 void stickGlue(Canvas& cv, int shape, int s) {

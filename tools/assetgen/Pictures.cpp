@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Art.h"
+#include "IconArt.h"
 #include "KiteArt.h"
 #include "KiteGeometry.h"
 
@@ -533,8 +534,10 @@ void build(Builder& add) {
             "decoration station: paint palette", "flying station: kite in the sky"};
         for (int i = 1; i <= 4; ++i)
             add(fmt("Level_%d.png", i), 170, 150, what[i - 1], [i](Canvas& cv) {
-                cv.fill(ellipse({85, 132}, 80, 16), rgb(0, 0, 0, 50));
-                inked(cv, ellipse({85, 124}, 76, 18), rgb(235, 210, 160), 3);
+                if (i != 3) {
+                    cv.fill(ellipse({85, 132}, 80, 16), rgb(0, 0, 0, 50));
+                    inked(cv, ellipse({85, 124}, 76, 18), rgb(235, 210, 160), 3);
+                }
                 if (i == 1) {
                     kiteIcon(cv, {85, 60}, 80, 100, paperPattern(3));
                     inked(cv, ellipse({70, 110}, 14, 8, 20).add(ellipse({100, 110}, 14, 8, -20)),
@@ -543,10 +546,13 @@ void build(Builder& add) {
                     inked(cv, rect(40, 30, 80, 90), paperPattern(1), 3);
                     symbol(cv, Symbol::Scissors, {110, 70}, 80, rgb(90, 90, 100));
                 } else if (i == 3) {
-                    inked(cv, ellipse({85, 70}, 66, 46), rgb(240, 215, 170), 3);
+                    // Kept to the right: number tag 2 stands at the picture's lower left.
+                    cv.fill(ellipse({110, 132}, 56, 14), rgb(0, 0, 0, 50));
+                    inked(cv, ellipse({110, 124}, 54, 16), rgb(235, 210, 160), 3);
+                    inked(cv, ellipse({108, 68}, 56, 42), rgb(240, 215, 170), 3);
                     const RGBA c[5] = {kRed, kBlue, kYellow, kGreen, kPurple};
                     for (int k = 0; k < 5; ++k)
-                        cv.fill(circle({45.0 + k * 20, 58.0 + (k % 2) * 22}, 9), c[k]);
+                        cv.fill(circle({74.0 + k * 17, 56.0 + (k % 2) * 22}, 8), c[k]);
                 } else {
                     kiteIcon(cv, {100, 40}, 60, 76, paperPattern(4));
                     cv.fill(stroke(bezier({100, 78}, {80, 100}, {60, 110}, {50, 124}), 2), kInk);
@@ -554,9 +560,11 @@ void build(Builder& add) {
             });
     }
     add("Level_BOARD.png", 170, 190, "wooden sign board (label sits on the plank)", [](Canvas& cv) {
-        inked(cv, rect(78, 100, 14, 88), kBrown, 3);
-        inked(cv, roundRect(8, 12, 154, 110, 14), kWood, 4);
-        cv.fill(roundRect(20, 24, 130, 86, 10), rgb(235, 190, 135));
+        // The plank sits low (the label is drawn 75 points under the picture's top), so that
+        // the top of the first board stays clear of the map's back and language buttons.
+        inked(cv, rect(78, 120, 14, 68), kBrown, 3);
+        inked(cv, roundRect(4, 36, 162, 92, 14), kWood, 4);
+        cv.fill(roundRect(14, 46, 142, 72, 10), rgb(235, 190, 135));
     });
     add("setting_prev.png", 96, 96, "back button",
         [](Canvas& cv) { roundButton(cv, mid(cv), 45, kOrange, Symbol::Back); });
@@ -1226,6 +1234,7 @@ const std::vector<Picture>& pictureTable() {
         Builder b;
         build(b);
         skeletonParts(b);
+        for (Picture& icon : iconPictures()) b.list.push_back(std::move(icon));
         return b.list;
     }();
     return table;

@@ -69,7 +69,7 @@ check("no sanitizer report", "ERROR: AddressSanitizer" not in err and "ERROR: Le
       and "runtime error" not in err)
 trace = [l[len("breezle: input "):] for l in err.splitlines() if l.startswith("breezle: input ")]
 expected = ["down 0 at 512 384", "up 0 at 512 384", "down 0 at 200 600", "up 0 at 320 600", "back",
-            "background", "foreground", "down 0 at 450 300", "up 0 at 450 300"]
+            "background", "foreground", "down 0 at 400 300", "up 0 at 400 300"]
 # The drag's moves may come one by one or merged, depending on how fast the game polls.
 check(f"input reached the game in order (got {trace})", [t for t in trace if " move " not in f" {t}"] == expected)
 check("the drag moved to its end", "move 0 at 320 600" in trace)
@@ -108,6 +108,9 @@ check("screenshot written", os.path.exists(shot))
 if os.path.exists(shot):
     w, h, bpp, rows = read_png(shot)
     check(f"screenshot has the resized window's size (got {w}x{h})", (w, h) == (900, 600))
+    # 900 x 600 is wider than 4:3: the 800 x 600 picture has black bars of 50 pixels aside.
+    bar = [sum(rows[y][x * bpp:x * bpp + 3]) for y in range(0, h, 50) for x in (5, 45, w - 45, w - 5)]
+    check("letterbox bars are black", max(bar) == 0)
     lit = sum(1 for r in rows[::8] for x in range(0, w, 8) if sum(r[x * bpp:x * bpp + 3]) > 30)
     total = len(rows[::8]) * len(range(0, w, 8))
     colours = {bytes(r[x * bpp:x * bpp + 3]) for r in rows[::8] for x in range(0, w, 8)}
@@ -121,13 +124,20 @@ PY
 status=$?
 [ $status -ne 0 ] && exit $status
 
-# Without a display the program says so in one line and exits with 2.
-env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --data "$work/data2" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
-rc=$?
-lines=$(wc -l <"$work/nodisplay.err")
-if [ $rc -ne 2 ] || [ "$lines" -ne 1 ] || ! grep -q "make demo" "$work/nodisplay.err"; then
-    echo "FAIL: without a display: exit $rc, stderr:"; cat "$work/nodisplay.err"; exit 1
-fi
+# Without a display, or with one that cannot be opened, the program says so in one line and
+# exits with 69 (make play runs the headless demo then).
+for display in "" ":9999"; do
+    if [ -z "$display" ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --data "$work/data2" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+    else
+        env -u WAYLAND_DISPLAY DISPLAY=$display "$bin" --data "$work/data2" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+    fi
+    rc=$?
+    lines=$(wc -l <"$work/nodisplay.err")
+    if [ $rc -ne 69 ] || [ "$lines" -ne 1 ] || ! grep -q "make demo" "$work/nodisplay.err"; then
+        echo "FAIL: display '$display': exit $rc, stderr:"; cat "$work/nodisplay.err"; exit 1
+    fi
+done
 
 # Without an audio device the game plays silently, saying so once.
 SDL_AUDIODRIVER=no-such-driver "$bin" --data "$work/data3" --quit-after 0.5 >/dev/null 2>"$work/silent.err"
@@ -135,4 +145,4 @@ rc=$?
 if [ $rc -ne 0 ] || [ "$(grep -c 'no audio device' "$work/silent.err")" -ne 1 ]; then
     echo "FAIL: without audio: exit $rc, stderr:"; cat "$work/silent.err"; exit 1
 fi
-echo "no display: exit 2 with one line; no audio: silent with one warning"
+echo "no display: exit 69 with one line; no audio: silent with one warning"

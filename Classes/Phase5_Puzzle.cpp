@@ -1,0 +1,232 @@
+#include "Phase5_Puzzle.h"
+
+#include "GameGlobals.h"
+#include "GameSounds.h"
+#include "Geometry.h"
+#include "HintAnimation.h"
+#include "KiteSnapshot.h"
+#include "ParticleSetup.h"
+#include "ScreenLayout.h"
+#include "ScreenNodes.h"
+#include "actions/Actions.h"
+#include "audio/SoundEngine.h"
+#include "platform/Log.h"
+#include "render/DrawNode.h"
+#include "render/Sprite.h"
+
+using namespace gust;
+using ScreenNodes::SpriteRow;
+
+const ScreenStartup Phase5_Puzzle::kStartup = {"Phase5_Puzzle",
+                                               "Breezle: Phase 5-Puzzle",
+                                               ScreenStartup::kUnchanged,
+                                               CacheEmptied::AtEnd,
+                                               {{InputSwitch::kAtHead, true}},
+                                               {2.0f},
+                                               ViewScale::Variant::Logging,
+                                               LevelMapEntry{},
+                                               EffectRelease::StopAllEffects};
+
+namespace {
+
+constexpr const char* kTraceSound = "number trace.mp3";
+constexpr const char* kStockKite = "Phase4_Trans_kite.png";
+constexpr Vec2 kKiteAt{225, 621};
+constexpr float kDotRadius = 5;
+constexpr float kBottomStrip = 180;  // no line below this height, where the reel sits
+constexpr float kCloseAfter = 2.0f;
+constexpr int kLineZ = 10;
+
+enum Picture { kBackdrop, kPanel, kPanelBackground, kMaze, kReel, kPictures };
+// clang-format off
+constexpr SpriteRow kLayout[kPictures] = {
+    {"Phase4_Trans_bg.png",       512, 384, 1.2f, 1, 1},
+    {"Phase4_Trans_panel.png",    512, 384, 1, 1, 1},
+    {"Phase4_Trans_panel_bg.png", 512, 384, 1, 1, 1},
+    {"Phase4_Trans_maze.png",     512, 384, 1, 1, 5},
+    {"Phase4_Trans_firki.png",    802, 149, 1, 1, 5},
+};
+
+// The maze's walls in design points, matching the corridors of its picture.
+constexpr float kWallTable[Phase5_Puzzle::kWalls][4] = {
+    {830, 180, 830, 584}, {828, 584, 260, 584}, {196, 622, 197, 173}, {197, 184, 771, 184},
+    {707, 266, 762, 263}, {763, 265, 764, 345}, {763, 348, 581, 345}, {704, 349, 706, 420},
+    {830, 431, 768, 431}, {579, 422, 579, 346}, {581, 421, 640, 422}, {640, 431, 641, 498},
+    {642, 498, 761, 500}, {579, 582, 579, 504}, {513, 437, 513, 503}, {509, 502, 394, 498},
+    {448, 500, 449, 586}, {392, 496, 388, 434}, {451, 429, 325, 428}, {324, 426, 324, 267},
+    {452, 427, 452, 346}, {454, 345, 515, 345}, {514, 265, 574, 263}, {517, 344, 514, 265},
+    {257, 265, 384, 264}, {386, 266, 386, 339}, {453, 258, 453, 177}, {201, 347, 259, 349},
+    {257, 347, 262, 424}, {197, 506, 319, 508}, {639, 178, 638, 344},
+};
+// clang-format on
+
+Vec2 touchIn(Node* layer, const TouchSet& touches, Vec2 last) {
+    return touches.empty() || !touches.front() ? last
+                                               : layer->convertTouchToNodeSpace(touches.front());
+}
+
+}  // namespace
+
+bool Phase5_Puzzle::init() {
+    if (!initHead()) return false;
+    hint_ = HintAnimation::create();
+    addChild(hint_, 100);
+    particles_ = ParticleSetup::create();
+    addChild(particles_, 100);
+    buildLayout();
+    SetVertext();
+    pen_ = reel_->getPosition();
+    const Vec2 kite = kite_->getPosition();
+    hint_->OneWayHintAnimation(0.5f, pen_.x, pen_.y - 30 * POSY(), kite.x, kite.y, -1, 2);
+    initTail();
+    return true;
+}
+
+void Phase5_Puzzle::buildLayout() {
+    Sprite* pictures[kPictures] = {};
+    ScreenNodes::addSprites(this, kLayout, pictures);
+    backdrop_ = pictures[kBackdrop];
+    backdrop_->setOpacity(200);
+    reel_ = pictures[kReel];
+    addKite();
+}
+
+// The child's own kite when the walk was reached by playing through, else the stock one.
+void Phase5_Puzzle::addKite() {
+    const std::string file = KiteSnapshot::kitePicture("Image_Save_Kites.png", kStockKite);
+    kite_ = ScreenNodes::addSprite(this, file, kKiteAt.x, kKiteAt.y, 5);
+    const float s = POSXY_MEAN();
+    kite_->setScale(file == kStockKite ? s : 0.15f * s);
+}
+
+void Phase5_Puzzle::SetVertext() {
+    for (int k = 0; k < kWalls; ++k) {
+        const float* w = kWallTable[k];
+        walls_[static_cast<size_t>(k)] = {designPoint(w[0], w[1]), designPoint(w[2], w[3])};
+    }
+}
+
+// --- steps -----------------------------------------------------------------------------------
+
+// The only place the step changes.
+void Phase5_Puzzle::enterStep(Step next) {
+    step_ = next;
+    switch (next) {
+        case Step::Waiting:
+            pen_ = reel_->getPosition();
+            break;
+        case Step::Tracing:
+            startTrace();
+            break;
+        case Step::Solved:
+            solved();
+            break;
+    }
+}
+
+void Phase5_Puzzle::ccTouchesBegan(const TouchSet& touches) {
+    finger_ = touchIn(this, touches, finger_);
+    if (step_ == Step::Waiting && ScreenNodes::holds(reel_, finger_)) enterStep(Step::Tracing);
+}
+
+void Phase5_Puzzle::startTrace() {
+    SoundEngine::shared().playEffect(GameSound::Tap);
+    hint_->HideHint();
+    addChild(DrawNode::create(), kLineZ, lineCount_++);
+}
+
+void Phase5_Puzzle::ccTouchesMoved(const TouchSet& touches) {
+    finger_ = touchIn(this, touches, finger_);
+    if (step_ != Step::Tracing || finger_.y <= kBottomStrip * POSY()) return;
+    playThrottledEffect(kTraceSound);
+    trace(finger_);
+}
+
+// The pen closes in on the finger by a growing share of what is left, a dot per step; a wall
+// just ahead wipes the line, the kite's box solves the maze.
+void Phase5_Puzzle::trace(Vec2 finger) {
+    const float d = pen_.distance(finger);
+    if (!(d > 1)) return;
+    const int steps = static_cast<int>(d);
+    for (int i = 0; i < steps; ++i) {
+        if (!penStep(finger, static_cast<float>(i) / d)) return wipe();
+        if (ScreenNodes::holds(kite_, finger)) return enterStep(Step::Solved);
+    }
+}
+
+bool Phase5_Puzzle::penStep(Vec2 finger, float t) {
+    const Vec2 step = (finger - pen_) * t;
+    pen_ = pen_ + step;
+    dot();
+    const Vec2 bar{5 * POSX(), 5 * POSY()};
+    const Vec2 c = pen_ + step + bar, d = pen_ + step - bar;
+    for (int k = 0; k < kWalls; ++k) {
+        const Wall& w = walls_[static_cast<size_t>(k)];
+        if (Geometry::segmentsIntersect(w.a, w.b, c, d)) return false;
+    }
+    return true;
+}
+
+void Phase5_Puzzle::dot() {
+    if (DrawNode* line = newestLine()) line->drawDot(pen_, kDotRadius, {1, 1, 1, 1});
+}
+
+DrawNode* Phase5_Puzzle::newestLine() const {
+    return lineCount_ > 0 ? dynamic_cast<DrawNode*>(getChildByTag(lineCount_ - 1)) : nullptr;
+}
+
+int Phase5_Puzzle::dotsDrawn() const {
+    int n = 0;
+    for (int tag = 0; tag < lineCount_; ++tag)
+        if (auto* line = dynamic_cast<DrawNode*>(getChildByTag(tag))) n += line->shapeCount();
+    return n;
+}
+
+void Phase5_Puzzle::wipe() {
+    for (int tag = 0; tag < lineCount_; ++tag) {
+        if (Node* line = getChildByTag(tag)) {
+            line->setVisible(false);
+            removeChild(line, true);
+        }
+    }
+    lineCount_ = 0;
+    enterStep(Step::Waiting);
+}
+
+void Phase5_Puzzle::solved() {
+    const Vec2 kite = kite_->getPosition();
+    particles_->ResetParticle(false, kite, 0);
+    gate().after(kCloseAfter, "LevelComplete", [this] { LevelComplete(); });
+    const float d = pen_.distance(kite);
+    if (!(d > 1)) return;
+    for (int j = 0; j < static_cast<int>(d); ++j) {
+        pen_ = pen_ + (kite - pen_) * (static_cast<float>(j) / d);
+        dot();
+    }
+}
+
+void Phase5_Puzzle::ccTouchesEnded(const TouchSet& touches) {
+    finger_ = touchIn(this, touches, finger_);
+    if (step_ == Step::Tracing) wipe();
+    log("ccp(POSX*%.0f,POSY*%.0f)", finger_.x, finger_.y);
+}
+
+// --- closing and the back key ----------------------------------------------------------------
+
+void Phase5_Puzzle::LevelComplete(float) {
+    backdrop_->setVisible(false);
+    // The closed maze stays in the scene at scale 0: it takes no more touches or back presses.
+    setTouchEnabled(false);
+    setKeypadEnabled(false);
+    runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0)));
+    if (auto* parent = dynamic_cast<PuzzleParent*>(getParent())) parent->LevelComplete();
+}
+
+void Phase5_Puzzle::Set_Keypad_On(float) {
+    setKeypadEnabled(true);
+}
+
+void Phase5_Puzzle::keyBackClicked() {
+    InputGate* screen = getParent() ? InputGate::of(getParent()) : nullptr;
+    ScreenFlow::standardBackKey(this, screen ? *screen : gate());
+}
