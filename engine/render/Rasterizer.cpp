@@ -247,7 +247,8 @@ namespace {
 constexpr double kSnap = 1.0 / 512;
 
 bool snapToAxes(Inverse& inv, int width, int height) {
-    if (std::fabs(inv.c) * height > kSnap || std::fabs(inv.b) * width > kSnap) return false;
+    // Written so that a NaN anywhere snaps nothing.
+    if (!(std::fabs(inv.c) * height <= kSnap && std::fabs(inv.b) * width <= kSnap)) return false;
     inv.b = inv.c = 0;
     return true;
 }
@@ -256,7 +257,7 @@ bool snapToTranslation(Inverse& inv, int width, int height) {
     double sy = inv.d < 0 ? -1 : 1;
     double ex = std::fabs(inv.a - 1) * width + std::fabs(inv.tx - std::round(inv.tx));
     double ey = std::fabs(inv.d - sy) * height + std::fabs(inv.ty - std::round(inv.ty));
-    if (ex > kSnap || ey > kSnap) return false;
+    if (!(ex <= kSnap && ey <= kSnap)) return false;
     inv.a = 1;
     inv.d = sy;
     inv.tx = std::round(inv.tx);
@@ -272,7 +273,7 @@ bool coversClip(const Inverse& inv, const IntRect& src, const IntRect& clip) {
     for (double x : xs)
         for (double y : ys) {
             double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
-            if (u < src.x || u > src.right() || v < src.y || v > src.bottom()) return false;
+            if (!(u >= src.x && u <= src.right() && v >= src.y && v <= src.bottom())) return false;
         }
     return true;
 }
