@@ -60,17 +60,7 @@ bool Phase1_CutTheKite::init() {
     shapePanel_ = buildPanel("Choose Your Kite Shape", 340, "Phase1_CTK_shape_%d.png", 0);
     CreateVertext();
 
-    // Erases: each stamp multiplies the snapshot's alpha by (1 - brush alpha).
-    brush_ = BrushCanvas::makeBrush(this, "fire.png", BrushCanvas::Brush::Eraser);
-    brush_->setPosition(pathPoint(0));
-    brush_->setScale(meanScale());
-    canvas_.create(this, 4, BrushCanvas::Kind::WornSnapshot);
-    reset();
-
-    probe_ = placed(kMarkerOff, 0, 0);
-    probe_->setPosition(marker_[0]->getPosition());
-    probe_->setVisible(false);
-    addChild(probe_, 0);
+    buildCutter();
     chosenPaper_ = chosenShape_ = 1;
     WhichPaper = WhichShape = 1;
 
