@@ -31,8 +31,9 @@ void HttpClient::send(HttpRequest* request) {
     if (!transport_) transport_ = makeHttpTransport();
     request->retain();
     ++pending_;
-    transport_->submit(HttpJob{request, request->methodName(), request->getUrl(), request->getHeaders(),
-                        request->getRequestData(), long(timeout_.count())});
+    transport_->submit(HttpJob{request, request->methodName(), request->getUrl(),
+                               request->getHeaders(), request->getRequestData(),
+                               long(timeout_.count())});
 }
 
 void HttpClient::dispatchCompletions() {

@@ -1,8 +1,8 @@
 #pragma once
 // Asynchronous HTTP. Requests are performed by the build's transport (libcurl on one worker
-// thread natively, the browser's fetch() in the web build); their completions wait in a queue until the game thread collects them with dispatchCompletions() at the start
-// of a frame, so callbacks always run on the game thread. Each request is retained from send()
-// until its callback has run.
+// thread natively, the browser's fetch() in the web build); their completions wait in a queue until
+// the game thread collects them with dispatchCompletions() at the start of a frame, so callbacks
+// always run on the game thread. Each request is retained from send() until its callback has run.
 #include <atomic>
 #include <chrono>
 #include <memory>

@@ -74,13 +74,12 @@ HttpResult finish(Transfer& t, CURLcode code) {
     return r;
 }
 
-
 class CurlTransport : public HttpTransport {
 public:
     std::mutex mutex;
     std::deque<HttpJob> incoming;  // guarded by mutex
     std::deque<HttpResult> done;   // guarded by mutex
-    bool stopping = false;     // guarded by mutex
+    bool stopping = false;         // guarded by mutex
     CURLM* multi = nullptr;
     std::thread thread;
 
@@ -180,6 +179,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<HttpTransport> makeHttpTransport() {
+    return std::make_unique<CurlTransport>();
+}
 
 }  // namespace gust

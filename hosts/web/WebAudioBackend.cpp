@@ -33,10 +33,18 @@ void WebAudioBackend::playMusic(const gust::SoundFile& file, bool loop) {
     }
     call("playMusic", 0, file.path.c_str(), loop);
 }
-void WebAudioBackend::stopMusic() { call("stopMusic"); }
-void WebAudioBackend::pauseMusic() { call("pauseMusic"); }
-void WebAudioBackend::resumeMusic() { call("resumeMusic"); }
-void WebAudioBackend::setMusicVolume(float volume) { call("musicVolume", 0, nullptr, false, volume); }
+void WebAudioBackend::stopMusic() {
+    call("stopMusic");
+}
+void WebAudioBackend::pauseMusic() {
+    call("pauseMusic");
+}
+void WebAudioBackend::resumeMusic() {
+    call("resumeMusic");
+}
+void WebAudioBackend::setMusicVolume(float volume) {
+    call("musicVolume", 0, nullptr, false, volume);
+}
 
 void WebAudioBackend::playEffect(unsigned id, const gust::SoundFile& file, bool loop) {
     if (file.path.empty()) {
@@ -45,10 +53,18 @@ void WebAudioBackend::playEffect(unsigned id, const gust::SoundFile& file, bool 
     }
     call("playEffect", id, file.path.c_str(), loop);
 }
-void WebAudioBackend::stopEffect(unsigned id) { call("stopEffect", id); }
-void WebAudioBackend::stopAllEffects() { call("stopAllEffects"); }
-void WebAudioBackend::pauseAllEffects() { call("pauseAllEffects"); }
-void WebAudioBackend::resumeAllEffects() { call("resumeAllEffects"); }
+void WebAudioBackend::stopEffect(unsigned id) {
+    call("stopEffect", id);
+}
+void WebAudioBackend::stopAllEffects() {
+    call("stopAllEffects");
+}
+void WebAudioBackend::pauseAllEffects() {
+    call("pauseAllEffects");
+}
+void WebAudioBackend::resumeAllEffects() {
+    call("resumeAllEffects");
+}
 void WebAudioBackend::setEffectsVolume(float volume) {
     call("effectsVolume", 0, nullptr, false, volume);
 }

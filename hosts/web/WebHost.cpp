@@ -39,6 +39,16 @@ constexpr const char* kData = "/data/";
 // scaled up by the browser.
 constexpr int kMaxFrameWidth = 1600;
 
+// The frame's alpha says nothing about the screen (a window shows it opaque, screenshots drop
+// it); the canvas would blend by it.
+void makeOpaque(gust::Image& frame) {
+    const int w = frame.width(), h = frame.height();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = frame.row(y);
+        for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+    }
+}
+
 class Session {
 public:
     bool configure(int argc, char** argv) {
@@ -89,7 +99,7 @@ public:
         app_->launch();
         frameDirty_ = true;
         pacer_.reset(emscripten_get_now() / 1000);
-        present();
+        if (!manual_) present();
         if (!manual_) emscripten_set_main_loop_arg(&Session::tick, this, 0, false);
     }
 
@@ -113,7 +123,7 @@ public:
         deliverTouches();
         gust::Director::getInstance()->setFrameSize(float(w), float(h));
         frame_ = gust::Image(w, h);
-        if (started()) present();
+        if (started() && !manual_) present();
     }
     const desktop::Viewport& viewport() const { return view_; }
 
@@ -159,10 +169,12 @@ public:
         }
     }
 
-    // The page's hand-stepped clock: `frames` steps, then the frame drawn.
-    void advance(int frames) {
+    // The page's hand-stepped clock: `frames` steps, then the frame drawn when asked (a
+    // headless run draws only for its shots).
+    void advance(int frames, bool draw) {
         if (!started()) return;
         for (int i = 0; i < frames; ++i) step();
+        if (!draw) return;
         frameDirty_ = true;
         present();
     }
@@ -198,6 +210,7 @@ private:
         if (!frameDirty_ || frame_.empty()) return;
         double t0 = emscripten_get_now();
         gust::Director::getInstance()->render(frame_);
+        makeOpaque(frame_);
         stats_.drawn++;
         stats_.drawSeconds += (emscripten_get_now() - t0) / 1000;
         showFrame(frame_.data(), frame_.width(), frame_.height());
@@ -261,8 +274,8 @@ EMSCRIPTEN_KEEPALIVE void web_back() {
 EMSCRIPTEN_KEEPALIVE void web_visibility(int hidden) {
     if (web::g_session) web::g_session->visibility(hidden != 0);
 }
-EMSCRIPTEN_KEEPALIVE void web_advance(int frames) {
-    if (web::g_session) web::g_session->advance(std::clamp(frames, 0, 60 * 3600));
+EMSCRIPTEN_KEEPALIVE void web_advance(int frames, int draw) {
+    if (web::g_session) web::g_session->advance(std::clamp(frames, 0, 60 * 3600), draw != 0);
 }
 // Milliseconds: 0 drawing a frame, 1 stepping the game once (means since the start).
 EMSCRIPTEN_KEEPALIVE double web_frame_ms(int which) {

@@ -79,7 +79,9 @@ void mirrorToStorage(const std::string& path) {
 
 }  // namespace
 
-void pageReady() { page_ready(); }
+void pageReady() {
+    page_ready();
+}
 
 void showFrame(const uint8_t* pixels, int width, int height) {
     page_show_frame(pixels, width, height);

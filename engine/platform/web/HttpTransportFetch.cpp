@@ -105,7 +105,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<FetchTransport>(); }
+std::unique_ptr<HttpTransport> makeHttpTransport() {
+    return std::make_unique<FetchTransport>();
+}
 
 }  // namespace gust
 
@@ -116,5 +118,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gust_http_done(int id, int status, char* bo
     std::string text = error ? error : "";
     std::free(body);
     std::free(error);
-    if (gust::g_transport) gust::g_transport->finished(id, status, std::move(bytes), std::move(text));
+    if (gust::g_transport)
+        gust::g_transport->finished(id, status, std::move(bytes), std::move(text));
 }

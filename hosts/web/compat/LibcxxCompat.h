@@ -39,20 +39,17 @@ inline std::from_chars_result parse(const char* first, const char* last, T& valu
     return {stop, std::errc()};
 }
 
-
 }  // namespace breezle_compat
 
 namespace std {
 
 #if !defined(__cpp_lib_smart_ptr_for_overwrite)
 template <class T>
-    requires is_unbounded_array_v<T>
-unique_ptr<T> make_unique_for_overwrite(size_t n) {
+requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t n) {
     return unique_ptr<T>(new remove_extent_t<T>[n]);
 }
 template <class T>
-    requires(!is_array_v<T>)
-unique_ptr<T> make_unique_for_overwrite() {
+requires(!is_array_v<T>) unique_ptr<T> make_unique_for_overwrite() {
     return unique_ptr<T>(new T);
 }
 #endif
@@ -67,8 +64,7 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
     return breezle_compat::parse(first, last, value);
 }
 template <class T>
-    requires is_floating_point_v<T>
-to_chars_result to_chars(char* first, char* last, T value) {
+requires is_floating_point_v<T> to_chars_result to_chars(char* first, char* last, T value) {
     char buf[48];
     int n = 0;
     const int most = is_same_v<T, float> ? 9 : 17;
