@@ -43,6 +43,10 @@ public:
     bool leave(gust::Scene* next, float fadeSeconds);
     // Claims the leave without changing scene yet (a leave that waits for a press pulse or a
     // timer): later leaves are refused; the claimed one goes through `leave()`.
+    //
+    // A screen opened over another (the maze over the park) leaves with the one below it: its
+    // first leave also claims the gate below, which is then leaving too, so of the two only
+    // the first to ask changes scene.
     bool claimLeave();
     bool isLeaving() const { return leaving_; }
 
@@ -52,6 +56,9 @@ public:
 
 private:
     static std::string keyOf(const std::string& name) { return "gate." + name; }
+    // The gate of the screen this one is opened over, if any.
+    InputGate* gateBelow() const;
+    void stopListening();
     void remember(const std::string& name);
 
     gust::Layer* layer_;

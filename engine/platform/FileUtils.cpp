@@ -72,7 +72,13 @@ std::string FileUtils::relativeToSearchPath(const std::string& path) const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
+    // Kept absolute: a full path built on it must never be looked up along the asset path.
+    std::error_code ec;
     writablePath_ = dir;
+    if (!dir.empty() && dir[0] != '/') {
+        auto absolute = std::filesystem::absolute(dir, ec);
+        if (!ec) writablePath_ = absolute.lexically_normal().string();
+    }
     if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
 }
 
