@@ -66,8 +66,12 @@ let failed = false;
 try {
   const page = await context.newPage();
   const problems = [];
-  page.on("pageerror", (e) => problems.push(String(e)));
-  page.on("console", (m) => { if (/Aborted|error/i.test(m.text())) problems.push(m.text()); });
+  const consoleLines = [];
+  page.on("pageerror", (e) => problems.push(String(e) + (consoleLines.length ? "\n  after: " + consoleLines.slice(-5).join("\n  ") : "")));
+  page.on("console", (m) => {
+    consoleLines.push(m.text());
+    if (/Aborted|error/i.test(m.text())) problems.push(m.text());
+  });
   const started = Date.now();
   await page.goto(`${options.url}?manual=1&seed=${options.seed}&lang=en`);
   await page.waitForFunction(() => window.breezleReady === true, null, { timeout: 60000 });
