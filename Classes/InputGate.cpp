@@ -54,7 +54,12 @@ bool InputGate::claimLeave() {
     leaveClaimed_ = true;
     layer_->setTouchEnabled(false);
     layer_->setKeypadEnabled(false);
+    cancelPending();
     return true;
+}
+
+void InputGate::dropClaim() {
+    if (!leaving_) leaveClaimed_ = false;
 }
 
 bool InputGate::leave(Scene* next, float fadeSeconds) {
