@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "FallbackFonts.h"
 #include "GameGlobals.h"
 #include "KiteSaveSet.h"
 #include "SplashScreen.h"
@@ -26,6 +27,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     LanguageID = languageInUse();
     demoClass::My_LanguageCodeIs(LanguageID);
+    followLanguageInSounds();
+    useBoldFallbackFonts();
 
     // No frame-rate overlay in this engine; the frame interval is all there is to set.
     director->setAnimationInterval(1.0 / 60);

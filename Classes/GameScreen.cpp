@@ -84,11 +84,13 @@ void standardBackKey(Layer* layer, InputGate& gate) {
 }
 
 bool playThrottled(Layer* layer, ThrottledEffect& effect, const std::string& file,
-                   const ScreenStartup& setup, std::function<void(float)> release) {
+                   const ScreenStartup& setup, std::function<void(float)> release,
+                   float holdSeconds) {
     if (effect.busy) return false;
     effect.id = SoundEngine::shared().playEffect(file, false);
     effect.busy = true;
-    layer->scheduleOnce(std::move(release), setup.effectHoldSeconds, "SetSound");
+    layer->scheduleOnce(std::move(release), holdSeconds < 0 ? setup.effectHoldSeconds : holdSeconds,
+                        "SetSound");
     return true;
 }
 

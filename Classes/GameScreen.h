@@ -87,9 +87,11 @@ struct ThrottledEffect {
     bool busy = false;
     unsigned id = 0;
 };
-// Plays `file` unless the flag is set; then sets it and arms `release` after the hold time.
+// Plays `file` unless the flag is set; then sets it and arms `release` after the hold time
+// (`holdSeconds`, or the screen's when negative).
 bool playThrottled(gust::Layer* layer, ThrottledEffect& effect, const std::string& file,
-                   const ScreenStartup& setup, std::function<void(float)> release);
+                   const ScreenStartup& setup, std::function<void(float)> release,
+                   float holdSeconds = -1);
 void releaseThrottled(ThrottledEffect& effect, const ScreenStartup& setup);
 }  // namespace ScreenFlow
 
@@ -119,11 +121,12 @@ protected:
         static_cast<Screen*>(this)->ScaleMyView_Init();
     }
     InputGate& gate() { return gate_; }
-    // The cutting and maze sounds: one at a time, released by SetSound after the hold time.
-    bool playThrottledEffect(const std::string& file) {
-        return ScreenFlow::playThrottled(this, effect_, file, Screen::kStartup, [this](float dt) {
-            static_cast<Screen*>(this)->SetSound(dt);
-        });
+    // The cutting and maze sounds: one at a time, released by SetSound after the hold time
+    // (the screen's own, unless the effect has one of its own).
+    bool playThrottledEffect(const std::string& file, float holdSeconds = -1) {
+        return ScreenFlow::playThrottled(
+            this, effect_, file, Screen::kStartup,
+            [this](float dt) { static_cast<Screen*>(this)->SetSound(dt); }, holdSeconds);
     }
     const ScreenFlow::ThrottledEffect& throttledEffect() const { return effect_; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameGlobals.h"
+#include "LabelWrapText.h"
 #include "LanguageSelection.h"
 #include "Level_Screen.h"
 #include "ScreenLayout.h"
@@ -40,6 +41,13 @@ constexpr TitlePicture kTitlePictures[] = {
     {2, "Title_Arabic.png"},   {21, "Title_Hindi.png"},
 };
 constexpr int kEnglish = 13;
+
+// The text title for languages without a title picture, in the pictures' style.
+constexpr const char* kTitleFont = "LuckiestGuy.ttf";
+constexpr float kTitleSize = 100;
+const Size kTitleBox(540, 150);
+constexpr Color3B kTitleColour{255, 210, 60};
+constexpr Color3B kTitleOutline{150, 50, 40};
 
 const char* titlePictureFor(int id) {
     for (const TitlePicture& t : kTitlePictures)
@@ -151,8 +159,14 @@ void HelloWorld::addTitle() {
         title_.push_back(addSprite(this, picture, 512, 602));
         if (LanguageID == kEnglish) title_.push_back(addSprite(this, "MAIN_Title_2.png", 539, 488));
     } else {
-        Label* text = Label::create(VexMultiLanguageString("Breezle"), "Arial", 40, Size(500, 200),
-                                    TextHAlignment::CENTER, TextVAlignment::CENTER);
+        // No picture: the title text drawn as the title pictures are (big cartoon letters in
+        // sun yellow with a brown outline), shrunk to the pictures' width if it is longer.
+        Label* text =
+            Label::create(VexMultiLanguageString("Breezle"), kTitleFont, kTitleSize,
+                          Size(kTitleBox.width, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
+        text->setColor(kTitleColour);
+        text->enableStroke(kTitleOutline, 6);
+        wrapText(text, kTitleBox);
         text->setPosition(designPoint(512, 602));
         addChild(text);
         title_.push_back(text);

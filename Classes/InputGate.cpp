@@ -49,12 +49,26 @@ void InputGate::cancelPending() {
     for (const std::string& name : names_) cancel(name);
 }
 
-bool InputGate::claimLeave() {
-    if (leaving_ || leaveClaimed_) return false;
-    leaveClaimed_ = true;
+InputGate* InputGate::gateBelow() const {
+    Node* parent = layer_->getParent();
+    return parent ? of(parent) : nullptr;
+}
+
+void InputGate::stopListening() {
     layer_->setTouchEnabled(false);
     layer_->setKeypadEnabled(false);
-    cancelPending();
+}
+
+bool InputGate::claimLeave() {
+    if (leaving_ || leaveClaimed_) return false;
+    if (InputGate* below = gateBelow()) {
+        if (!below->claimLeave()) return false;
+        below->leaving_ = true;  // this screen makes the change for both
+        below->cancelPending();
+    }
+    leaveClaimed_ = true;
+    stopListening();
+    cancelPending();  // nothing may switch input on again while the leave waits
     return true;
 }
 
@@ -67,10 +81,9 @@ bool InputGate::leave(Scene* next, float fadeSeconds) {
         if (!next) log("InputGate: no scene to change to; staying on this screen");
         return false;
     }
+    if (!leaveClaimed_ && !claimLeave()) return false;
     leaving_ = true;
-    leaveClaimed_ = true;
-    layer_->setTouchEnabled(false);
-    layer_->setKeypadEnabled(false);
+    stopListening();
     cancelPending();
     Director* director = Director::getInstance();
     director->replaceScene(fadeSeconds > 0 ? TransitionFade::create(fadeSeconds, next) : next);

@@ -45,6 +45,10 @@ public:
     // timer, wherever that timer lives): touch and back key off, every pending gate timer
     // cancelled (nothing may switch input on again), later claims refused; the claimed leave
     // goes through `leave()`, and the wait it needs may be armed with `after()` once claimed.
+    //
+    // A screen opened over another (the maze over the park) leaves with the one below it: its
+    // first leave also claims the gate below, which is then leaving too, so of the two only
+    // the first to ask changes scene.
     bool claimLeave();
     // Gives a claim back when the scene it waited for cannot be built after all: the screen
     // may leave again. Input stays as it is; the caller switches it on.
@@ -57,6 +61,9 @@ public:
 
 private:
     static std::string keyOf(const std::string& name) { return "gate." + name; }
+    // The gate of the screen this one is opened over, if any.
+    InputGate* gateBelow() const;
+    void stopListening();
     void remember(const std::string& name);
 
     gust::Layer* layer_;

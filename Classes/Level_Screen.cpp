@@ -199,6 +199,8 @@ void Level_Screen::addBoardLabel(int i) {
         label->setFontSize(20);
         const float width = i == 3 ? 80 : i == 5 ? 140 : 100;
         label->setDimensions(Size(width, 150));
+        // A word longer than its board would stick out: the label shrinks until it fits.
+        wrapText(label, Size(width, 150));
     }
     // A word longer than its box would be cut at both ends: the size shrinks until the
     // longest word fits the box the label has.

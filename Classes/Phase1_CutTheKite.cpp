@@ -14,6 +14,7 @@
 #include "ParticleSetup.h"
 #include "Phase1_CreateTheKite.h"
 #include "ScreenLayout.h"
+#include "ScreenNodes.h"
 #include "SettingPanel.h"
 #include "Motions.h"
 #include "VexMultiLanguageString.h"
@@ -106,8 +107,7 @@ void Phase1_CutTheKite::drawTexture() {
 // ---------------------------------------------------------------------------------------------
 
 Vec2 Phase1_CutTheKite::touchInLayer(const TouchSet& touches) const {
-    if (touches.empty() || !touches.front()) return touchPoint_;
-    return convertToNodeSpace(touches.front()->getLocation());
+    return ScreenNodes::touchIn(this, touches, touchPoint_);
 }
 
 bool Phase1_CutTheKite::isIdle(Node* node) {

@@ -1,6 +1,8 @@
 #include "ScreenNodes.h"
 
+#include "LabelWrapText.h"
 #include "ScreenLayout.h"
+#include "VexMultiLanguageString.h"
 
 using namespace gust;
 
@@ -37,6 +39,21 @@ void addSprites(Node* parent, const SpriteRow* rows, size_t count, Sprite** out)
         sprite->setVisible(r.visible);
         if (out) out[i] = sprite;
     }
+}
+
+Label* addPlateTitle(Sprite* plate, const std::string& key, float width) {
+    Label* title = Label::create(VexMultiLanguageString(key), "StencilStd.otf", 30);
+    title->setColor({108, 63, 0});
+    const Size& size = plate->getContentSize();
+    title->setPosition(size.width / 1.95f, size.height / 2.5f);
+    wrapText(title, {width, 200});
+    plate->addChild(title);
+    return title;
+}
+
+Vec2 touchIn(const Node* layer, const TouchSet& touches, Vec2 last) {
+    if (touches.empty() || !touches.front()) return last;
+    return layer->convertTouchToNodeSpace(touches.front());
 }
 
 bool holds(const Node* node, const Vec2& point) {

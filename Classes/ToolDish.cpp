@@ -40,11 +40,30 @@ void ToolDish::leave(int with, float seconds, float delay) {
     slide(away_ - arrived_, with, seconds, delay, false);
 }
 
+void ToolDish::flyAlong(std::initializer_list<Leg> legs, int with) {
+    if (!dish_) return;
+    auto route = [&](Vec2 offset) {
+        std::vector<FiniteTimeAction*> steps;
+        for (const Leg& leg : legs) {
+            if (leg.pauseBefore > 0) steps.push_back(DelayTime::create(leg.pauseBefore));
+            steps.push_back(MoveTo::create(leg.seconds, leg.to + offset));
+        }
+        return Sequence::createWithArray(steps);
+    };
+    // A travelling tool keeps the offset from the dish that it has now.
+    if (with >= 0 && with < static_cast<int>(tools_.size())) {
+        const Tool& t = tools_[static_cast<size_t>(with)];
+        if (t.travels && t.inDish)
+            t.inDish->runAction(route(t.inDish->getPosition() - dish_->getPosition()));
+    }
+    dish_->runAction(route({0, 0}));
+}
+
 void ToolDish::pickUp(int tool, Vec2 finger) {
     if (tool < 0 || tool >= static_cast<int>(tools_.size())) return;
     held_ = tool;
     const Tool& t = tools_[static_cast<size_t>(tool)];
-    if (t.inDish) t.inDish->setVisible(false);
+    if (t.inDish && !t.dishPictureStays) t.inDish->setVisible(false);
     if (t.inHand) {
         t.inHand->setVisible(true);
         t.inHand->setPosition(finger);

@@ -5,6 +5,11 @@
 //
 // The tools' pictures in the dish are either children of the dish (they travel with it) or
 // siblings that are moved with it (`travels`).
+//
+// A dish slides in and out with eased moves (`arrive`, `leave`), or flies straight along legs
+// of its own (`flyAlong`): the knot dish comes from far off, goes out of sight to swap its
+// tool and comes back.
+#include <initializer_list>
 #include <vector>
 
 #include "core/Types.h"
@@ -21,6 +26,16 @@ public:
         gust::Node* inDish = nullptr;
         gust::Node* inHand = nullptr;
         bool travels = false;  // a sibling of the dish that moves with it
+        // The dish keeps showing its picture while the tool is carried (a bundle of string
+        // that unrolls as its end is pulled away).
+        bool dishPictureStays = false;
+    };
+
+    // One straight stretch of a flight: a wait of `pauseBefore`, then a move of `seconds`.
+    struct Leg {
+        gust::Vec2 to;
+        float seconds;
+        float pauseBefore = 0;
     };
 
     // The dish stands at `arrived` when in and at `away` when out (points in its parent).
@@ -33,6 +48,9 @@ public:
     // that arrives is shown.
     void arrive(int with = -1, float seconds = 0.5f, float delay = 0);
     void leave(int with = -1, float seconds = 0.5f, float delay = 0);
+    // Straight (uneased) moves along `legs`, one after the other, from wherever the dish is,
+    // carrying tool `with` along in the same way.
+    void flyAlong(std::initializer_list<Leg> legs, int with = -1);
 
     // The tool's dish picture hides and its hand picture shows at `finger`.
     void pickUp(int tool, gust::Vec2 finger);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "GameGlobals.h"
+#include "audio/SoundEngine.h"
 #include "core/Application.h"
 #include "data/PropertyList.h"
 #include "platform/Log.h"
@@ -44,6 +45,17 @@ int sanitizedLanguageID(int id) {
     if (reported.insert(id).second)
         gust::log("Stored language id %d is out of range; using %d", id, kDefaultLanguageID);
     return kDefaultLanguageID;
+}
+
+std::string localisedVoiceFolder(int id) {
+    id = sanitizedLanguageID(id);
+    if (id == kDefaultLanguageID) return "";
+    return std::string("voices/") + kLanguageCodes[static_cast<size_t>(id)];
+}
+
+void followLanguageInSounds() {
+    gust::SoundEngine::shared().setLocalisedFolderHook(
+        [] { return localisedVoiceFolder(LanguageID); });
 }
 
 int languageInUse() {

@@ -24,6 +24,13 @@ int sanitizedLanguageID(int id);
 // The language in use: the player's stored choice when there is one, else the device's.
 int languageInUse();
 
+// Where the pack keeps the voice prompts spoken in a language ("voices/fr"); "" for English,
+// whose prompts are the sounds under their own names. The sound engine tries this folder first
+// and falls back to the named file, so a language or prompt without a voice is heard in English.
+std::string localisedVoiceFolder(int id);
+// Makes every later voice prompt follow LanguageID (installed once at launch).
+void followLanguageInSounds();
+
 // Sets LanguageID to the language in use and returns the text for `key` in it. A missing key or
 // entry gives the key itself (logged once per key and id). The table is read anew on each call.
 std::string VexMultiLanguageString(const std::string& key);

@@ -49,8 +49,12 @@ void demoClass::Open_Share_Sheet() {
                                                 "(Ljava/lang/String;)V", {kSharePicture});
 }
 
-// The gallery, the banner and the promotion need nothing from the game on this platform.
-void demoClass::saveToGallry(const std::string&) {}
+bool demoClass::saveToGallry(const std::string& filePath) {
+    return gust::JavaBridge::shared().callStaticMethod(JavaClass::NativeBridge, "saveToGallry",
+                                                       "(Ljava/lang/String;)V", {filePath});
+}
+
+// The banner and the promotion need nothing from the game on this platform.
 void demoClass::Initialize_AdmobBanner() {}
 void demoClass::LoadVEXPromotion() {}
 

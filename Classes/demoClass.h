@@ -17,7 +17,8 @@ public:
     static void ShowFullScreenAd();
     static void My_LanguageCodeIs(int languageId);
     static void Open_Share_Sheet();
-    static void saveToGallry(const std::string& filePath);
+    // Hands a saved picture (its full path) to the gallery; true when the Java part took it.
+    static bool saveToGallry(const std::string& filePath);
     static void Initialize_AdmobBanner();
     static void LoadVEXPromotion();
     // The main menu's back key asks the activity for itself and drops the answer.

@@ -10,6 +10,9 @@ namespace gust {
 struct SoundFile {
     std::string name;  // as the game asked for it ("CLICK.mp3"); for logs
     std::string path;  // where it was found in the pack; "" when it was not found
+    // The file found, relative to its search folder ("voices/fr/CLICK.wav"): a localised
+    // version or the named one with the pack's extension. "" when it was not found.
+    std::string played;
 };
 
 class AudioBackend {

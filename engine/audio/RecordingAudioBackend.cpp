@@ -17,11 +17,13 @@ void RecordingAudioBackend::recordVolume(const char* which, float volume) {
 }
 
 void RecordingAudioBackend::playMusic(const SoundFile& file, bool loop) {
-    record("music", {{"op", "play"}, {"file", file.name}, {"loop", loop}});
+    record("music", {{"op", "play"}, {"file", file.name}, {"loop", loop}, {"played", file.played}});
 }
 
 void RecordingAudioBackend::playEffect(unsigned id, const SoundFile& file, bool loop) {
-    record("sound", {{"op", "play"}, {"file", file.name}, {"id", id}, {"loop", loop}});
+    record(
+        "sound",
+        {{"op", "play"}, {"file", file.name}, {"id", id}, {"loop", loop}, {"played", file.played}});
 }
 
 }  // namespace gust

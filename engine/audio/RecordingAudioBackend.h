@@ -1,7 +1,8 @@
 #pragma once
 // A silent backend that keeps every call, in order, as the event it sends to the event log
-// ({"ev":"sound","op":"play","file":..,"id":..,"loop":..}, "music", "volume"). Used by tests
-// and by the headless host.
+// ({"ev":"sound","op":"play","file":..,"id":..,"loop":..,"played":..}, "music", "volume"):
+// "file" is the name the game asked for, "played" the pack file found for it ("" if none). Used by
+// tests and by the headless host.
 #include <vector>
 
 #include "audio/AudioBackend.h"

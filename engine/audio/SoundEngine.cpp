@@ -32,13 +32,22 @@ void SoundEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 void SoundEngine::reset() {
     setBackend(nullptr);
+    localisedFolder_ = nullptr;
 }
 
 // A missing sound is logged once and otherwise treated like any other: the game goes on and
 // the backend is told (with an empty path), so that the game behaves the same with or without
 // its sound files.
 SoundFile SoundEngine::resolve(const std::string& name) {
-    SoundFile file{name, FileUtils::shared().fullPathForSound(name)};
+    const FileUtils& files = FileUtils::shared();
+    SoundFile file{name, "", ""};
+    std::string folder = localisedFolder_ ? localisedFolder_() : "";
+    if (!folder.empty() && !name.empty() && name[0] != '/') {
+        if (folder.back() != '/') folder += '/';
+        file.path = files.fullPathForSound(folder + name);
+    }
+    if (file.path.empty()) file.path = files.fullPathForSound(name);
+    file.played = files.relativeToSearchPath(file.path);
     if (file.path.empty() && reportedMissing_.insert(name).second)
         log("SoundEngine: sound file %s not found", name.c_str());
     return file;

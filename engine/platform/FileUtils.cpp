@@ -61,8 +61,24 @@ std::string FileUtils::fullPathForSound(const std::string& name) const {
     return "";
 }
 
+std::string FileUtils::relativeToSearchPath(const std::string& path) const {
+    for (const auto& dir : searchPaths_) {
+        if (dir.empty()) continue;
+        std::string prefix = dir.back() == '/' ? dir : dir + "/";
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
 void FileUtils::setWritablePath(const std::string& dir) {
+    // Kept absolute: a full path built on it must never be looked up along the asset path.
+    std::error_code ec;
     writablePath_ = dir;
+    if (!dir.empty() && dir[0] != '/') {
+        auto absolute = std::filesystem::absolute(dir, ec);
+        if (!ec) writablePath_ = absolute.lexically_normal().string();
+    }
     if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
 }
 

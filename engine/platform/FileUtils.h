@@ -39,6 +39,9 @@ public:
     // another extension. Tries the name as given, then the same stem with each extension of
     // soundExtensions().
     std::string fullPathForSound(const std::string& name) const;
+    // A path found along the search path, given relative to the search folder it lies in (as
+    // it would be asked for); other paths are returned as they are.
+    std::string relativeToSearchPath(const std::string& path) const;
     void setSoundExtensions(std::vector<std::string> exts) { soundExtensions_ = std::move(exts); }
     const std::vector<std::string>& soundExtensions() const { return soundExtensions_; }
 

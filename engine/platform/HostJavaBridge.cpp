@@ -3,6 +3,14 @@
 namespace gust {
 
 void HostJavaBridge::setHandler(const std::string& method, Handler handler) {
+    if (!handler) return setCheckedHandler(method, nullptr);
+    setCheckedHandler(method, [handler = std::move(handler)](const JavaCall& call) {
+        handler(call);
+        return true;
+    });
+}
+
+void HostJavaBridge::setCheckedHandler(const std::string& method, CheckedHandler handler) {
     if (handler)
         handlers_[method] = std::move(handler);
     else
@@ -21,9 +29,8 @@ bool HostJavaBridge::invokeStatic(const JavaCall& call) {
     if (missing_.count({call.classPath, call.method})) return false;
     auto it = handlers_.find(call.method);
     if (it == handlers_.end()) return true;
-    Handler handler = it->second;  // the handler may change the table while it runs
-    handler(call);
-    return true;
+    CheckedHandler handler = it->second;  // the handler may change the table while it runs
+    return handler(call);
 }
 
 }  // namespace gust

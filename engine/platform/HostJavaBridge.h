@@ -14,8 +14,12 @@ namespace gust {
 class HostJavaBridge : public JavaBridge {
 public:
     using Handler = std::function<void(const JavaCall& call)>;
+    // A handler that may fail: false counts the call as not made, like a Java method that
+    // threw.
+    using CheckedHandler = std::function<bool(const JavaCall& call)>;
 
     void setHandler(const std::string& method, Handler handler);  // empty handler removes
+    void setCheckedHandler(const std::string& method, CheckedHandler handler);
     void setMissing(const std::string& classPath, const std::string& method, bool missing = true);
     void setLanguageCode(std::string code) { languageCode_ = std::move(code); }
     std::string defaultLanguageCode() override { return languageCode_; }
@@ -32,7 +36,7 @@ protected:
     void record(const JavaCall& call, bool made) override { calls_.push_back({call, made}); }
 
 private:
-    std::map<std::string, Handler> handlers_;
+    std::map<std::string, CheckedHandler> handlers_;
     std::set<std::pair<std::string, std::string>> missing_;
     std::vector<Record> calls_;
     std::string languageCode_ = "en";

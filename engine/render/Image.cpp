@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/FileUtils.h"
+#include "render/PngReader.h"
 #include "render/PngWriter.h"
 
 namespace gust {
@@ -16,6 +17,15 @@ Image::Image(int width, int height) {
     width_ = width;
     height_ = height;
     pixels_.assign(size_t(width) * height * 4, 0);
+}
+
+Image Image::uninitialized(int width, int height) {
+    Image image;
+    if (!sizeIsSane(width, height)) return image;
+    image.width_ = width;
+    image.height_ = height;
+    image.pixels_.resize(size_t(width) * height * 4);
+    return image;
 }
 
 bool Image::sizeIsSane(int64_t width, int64_t height) {
@@ -46,7 +56,7 @@ void Image::fill(Color4B c) {
 }
 
 Image Image::flippedVertically() const {
-    Image out(width_, height_);
+    Image out = uninitialized(width_, height_);
     for (int y = 0; y < height_; ++y) std::memcpy(out.row(y), row(height_ - 1 - y), stride());
     return out;
 }
@@ -124,6 +134,7 @@ std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t size, std::st
         setError(error, "not a PNG file");
         return std::nullopt;
     }
+    if (auto image = png::decodeCommon(bytes, size)) return image;
     PngContext ctx;
     ctx.bytes = bytes;
     ctx.size = size;

@@ -6,11 +6,31 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "core/Types.h"
 
 namespace gust {
+
+// Leaves new bytes uninitialised where a plain vector would zero them (pictures that decoding
+// or drawing overwrites in full).
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class Image {
 public:
@@ -20,6 +40,8 @@ public:
 
     Image() = default;
     Image(int width, int height);  // transparent black; absurd sizes give an empty image
+    // The bytes are left as they come: for pictures the caller overwrites in full.
+    static Image uninitialized(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -57,7 +79,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t, DefaultInitAllocator<uint8_t>> pixels_;
 };
 
 }  // namespace gust

@@ -32,6 +32,9 @@ bool Menu::init() {
 }
 
 MenuItemImage* Menu::itemForTouch(Touch* touch) const {
+    // A menu scaled to nothing (itself or through a parent) covers no point of the window.
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0) return nullptr;
     Vec2 local = convertToNodeSpace(touch->getLocation());
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -16,7 +16,7 @@ using namespace raster;
 std::atomic<bool> gSimd{true};
 
 const Kernels& kernels() {
-    return gSimd.load(std::memory_order_relaxed) ? sse2Kernels() : scalarKernels();
+    return bestKernels();
 }
 
 constexpr int kChunk = 256;
@@ -68,6 +68,17 @@ void scanPolygon(std::span<const Vec2> points, const IntRect& clip, Emit&& emit)
     }
     int64_t rowBegin = std::max<int64_t>(clip.y, ceilDiv(yMin - 128, 256));
     int64_t rowEnd = std::min<int64_t>(clip.bottom(), ceilDiv(yMax - 128, 256));
+    // An upright rectangle (two vertical edges): every row has the same run.
+    if (edges.size() == 2 && edges[0].xa == edges[0].xb && edges[1].xa == edges[1].xb &&
+        edges[0].ya == edges[1].ya && edges[0].yb == edges[1].yb) {
+        int64_t left = std::min(edges[0].xa, edges[1].xa),
+                right = std::max(edges[0].xa, edges[1].xa);
+        int64_t x0 = std::max<int64_t>(ceilDiv(left - 128, 256), clip.x),
+                x1 = std::min<int64_t>(ceilDiv(right - 128, 256), clip.right());
+        if (edges[0].dir == edges[1].dir || x0 >= x1) return;
+        for (int64_t y = rowBegin; y < rowEnd; ++y) emit(int(y), int(x0), int(x1));
+        return;
+    }
     std::vector<std::pair<int64_t, int>> crossings;
     for (int64_t y = rowBegin; y < rowEnd; ++y) {
         int64_t yc = y * 256 + 128;
@@ -139,6 +150,14 @@ struct Inverse {
 
 }  // namespace
 
+namespace raster {
+const Kernels& bestKernels() {
+    if (!gSimd.load(std::memory_order_relaxed)) return scalarKernels();
+    static const Kernels* avx2 = avx2Kernels();
+    return avx2 ? *avx2 : sse2Kernels();
+}
+}  // namespace raster
+
 void Rasterizer::setSimdEnabled(bool on) {
     gSimd = on;
 }
@@ -153,20 +172,28 @@ IntRect Rasterizer::clipRect() const {
 }
 
 void Rasterizer::clear(Color4B c) {
-    IntRect clip = clipRect();
-    if (clip.empty()) return;
-    uint32_t v = packColor(c), mask = mask_.bits();
+    flushClear();
+    fillRect(clipRect(), c, mask_);
+}
+
+void Rasterizer::fillRect(const IntRect& clip, Color4B c, ColorMask colorMask) {
+    if (clip.empty() || !surface_) return;
+    uint32_t v = packColor(c), mask = colorMask.bits();
+    if (mask == 0xFFFFFFFFu) {
+        FillFn fill = kernels().fill;
+        if (clip.x == 0 && clip.width == surface_->width())  // one run over whole rows
+            return fill(surface_->row(clip.y), clip.width * clip.height, v);
+        for (int y = clip.y; y < clip.bottom(); ++y) fill(surface_->row(y) + clip.x, clip.width, v);
+        return;
+    }
     for (int y = clip.y; y < clip.bottom(); ++y) {
         uint32_t* row = surface_->row(y) + clip.x;
-        if (mask == 0xFFFFFFFFu) {
-            std::fill_n(row, clip.width, v);
-            continue;
-        }
         for (int x = 0; x < clip.width; ++x) row[x] = (v & mask) | (row[x] & ~mask);
     }
 }
 
 void Rasterizer::fillPolygon(std::span<const Vec2> points, Color4B c) {
+    flushClear();
     uint32_t mask = mask_.bits();
     uint32_t straight = packColor(c);
     bool replaces =
@@ -211,26 +238,123 @@ void Rasterizer::fillCapsule(Vec2 a, Vec2 b, float radius, Color4B c) {
     }
 }
 
+namespace {
+
+// Texel coordinates are exact to 1/256 texel (the bilinear weights' step). A rotation or scale
+// that moves no texel coordinate further than half of that anywhere on the surface is taken
+// for no rotation (or for a plain translation): the result stays within 1 of the exact one,
+// and the draw takes the faster path.
+constexpr double kSnap = 1.0 / 512;
+
+bool snapToAxes(Inverse& inv, int width, int height) {
+    // Written so that a NaN anywhere snaps nothing.
+    if (!(std::fabs(inv.c) * height <= kSnap && std::fabs(inv.b) * width <= kSnap)) return false;
+    inv.b = inv.c = 0;
+    return true;
+}
+
+bool snapToTranslation(Inverse& inv, int width, int height) {
+    double sy = inv.d < 0 ? -1 : 1;
+    double ex = std::fabs(inv.a - 1) * width + std::fabs(inv.tx - std::round(inv.tx));
+    double ey = std::fabs(inv.d - sy) * height + std::fabs(inv.ty - std::round(inv.ty));
+    if (!(ex <= kSnap && ey <= kSnap)) return false;
+    inv.a = 1;
+    inv.d = sy;
+    inv.tx = std::round(inv.tx);
+    inv.ty = std::round(inv.ty);
+    return true;
+}
+
+// Every pixel centre of `clip` inside the picture's quad (the inverse maps surface to texels).
+bool coversClip(const Inverse& inv, const IntRect& src, const IntRect& clip) {
+    constexpr double kInset = 0.25;
+    double xs[2] = {clip.x + kInset, clip.right() - kInset},
+           ys[2] = {clip.y + kInset, clip.bottom() - kInset};
+    for (double x : xs)
+        for (double y : ys) {
+            double u = inv.a * x + inv.c * y + inv.tx, v = inv.b * x + inv.d * y + inv.ty;
+            if (!(u >= src.x && u <= src.right() && v >= src.y && v <= src.bottom())) return false;
+        }
+    return true;
+}
+
+// The texel columns of the span [x0, x1) of an axis-aligned smooth draw; every row of a
+// rectangle has the same span, so the table is made once a draw. Needs a source at least two
+// texels wide.
+struct ColumnTable {
+    int x0 = 0, x1 = -1;
+    std::vector<int32_t> columns;
+    std::vector<uint16_t> weights;
+
+    void build(const Inverse& inv, const TexelSource& s, int from, int to) {
+        x0 = from;
+        x1 = to;
+        columns.resize(size_t(to - from));
+        weights.resize(columns.size() * 4);
+        int32_t du = toFixed16(inv.a);
+        for (int x = from; x < to; x += kChunk) {
+            int n = std::min(kChunk, to - x);
+            int32_t u = toFixed16(inv.a * (x + 0.5) + inv.tx);
+            for (int i = 0; i < n; ++i, u += du) {
+                BilinearTaps t = bilinearTaps(s, u, s.minY << 16);
+                uint32_t fx = t.fx;
+                int32_t left = t.x0;
+                if (t.x1 == t.x0) {  // clamped: all the weight on the edge texel
+                    fx = t.x0 < s.maxX ? 0 : 256;
+                    left = t.x0 < s.maxX ? t.x0 : t.x0 - 1;
+                }
+                size_t j = size_t(x - from + i);
+                columns[j] = left;
+                std::fill_n(&weights[4 * j], 4, uint16_t(fx));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void Rasterizer::clearDeferred(Color4B c) {
+    flushClear();
+    pendingClear_ = PendingClear{c, clipRect(), mask_};
+}
+
+void Rasterizer::flushClear() {
+    if (!pendingClear_) return;
+    PendingClear p = *pendingClear_;
+    pendingClear_.reset();
+    fillRect(p.rect, p.color, p.mask);
+}
+
 void Rasterizer::drawImage(const ImageDraw& draw) {
-    if (!draw.image || draw.image->empty()) return;
-    if (draw.tint.a == 0 && blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
+    if (!draw.image || draw.image->empty()) return flushClear();
+    if (draw.tint.a == 0 && blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED) return flushClear();
     const Image& img = *draw.image;
     IntRect src = draw.source.intersect({0, 0, img.width(), img.height()});
-    if (src.empty()) return;
     const AffineTransform& m = draw.toSurface;
     double det = double(m.a) * m.d - double(m.b) * m.c;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+    if (src.empty() || !std::isfinite(det) || std::fabs(det) < 1e-12) return flushClear();
     Inverse inv{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
     inv.tx = -(inv.a * m.tx + inv.c * m.ty) + src.x;
     inv.ty = -(inv.b * m.tx + inv.d * m.ty) + src.y;
 
+    IntRect clip = clipRect();
+    bool replaces =
+        mask_.bits() == 0xFFFFFFFFu &&
+        (blend_ == BlendFunc::DISABLE ||
+         (blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED && draw.opaque && draw.tint.a == 255));
+    // A picture that replaces every pixel makes a pending clear pointless.
+    if (pendingClear_ && replaces && pendingClear_->rect == clip && coversClip(inv, src, clip))
+        pendingClear_.reset();
+    flushClear();
+
     float w = float(src.width), h = float(src.height);
     Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
+    int sw = surface_->width(), sh = surface_->height();
+    bool axes = snapToAxes(inv, sw, sh);
+    bool direct = axes && snapToTranslation(inv, sw, sh);
 
     const Kernels& k = kernels();
     TexelSource texels{img.row(0), img.width(), src.x, src.y, src.right() - 1, src.bottom() - 1};
-    bool direct = inv.a == 1 && inv.b == 0 && inv.c == 0 && std::fabs(inv.d) == 1 &&
-                  inv.tx == std::floor(inv.tx) && inv.ty == std::floor(inv.ty);
     bool wantPm = blend_.src == BlendFactor::SrcAlpha;
     bool anyFormat = blend_.src == BlendFactor::Zero;
     bool nativePm = draw.smooth && !direct;
@@ -241,24 +365,55 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
                div255(draw.tint.b * draw.tint.a) << 16 | uint32_t(draw.tint.a) << 24;
     bool premultiplyAfter = !nativePm && wantPm && !(draw.opaque && draw.tint.a == 255);
     bool unpremultiplyAfter = nativePm && !wantPm && !anyFormat;
+    // Opaque texels are their own premultiplied twin; a texture's cached twin is made when the
+    // draw reads a good part of it.
+    const Image* pm = nullptr;
+    if (nativePm && draw.opaque)
+        pm = &img;
+    else if (nativePm && draw.premultiplied &&
+             (draw.premultiplied->valid() ||
+              4.0 * std::fabs(det) * src.width * src.height >= double(img.width()) * img.height()))
+        pm = &draw.premultiplied->get(img, false);
+    TexelSource pmTexels = texels;
+    if (pm) pmTexels.pixels = pm->row(0);
+    bool axisSpans = nativePm && axes && pm && src.width >= 2;
+
     int32_t du = toFixed16(inv.a), dv = toFixed16(inv.b);
     uint32_t mask = mask_.bits();
     BlendFn blend = k.blend[int(blend_.src)][int(blend_.dst)];
-    FetchFn fetch = draw.smooth ? k.fetchBilinear : k.fetchNearest;
+    FetchFn fetch = !draw.smooth ? k.fetchNearest
+                    : pm         ? k.fetchBilinearPremultiplied
+                                 : k.fetchBilinear;
+    const TexelSource& fetchFrom = pm ? pmTexels : texels;
+    bool copies = direct && replaces && !tinted && !premultiplyAfter;
+    // A translation by whole texels: texel (x + offX, y + offY), or offY - y - 1 upside down.
+    auto whole = [](double t) { return int(std::clamp(t, -1e9, 1e9)); };
+    int offX = direct ? whole(inv.tx) : 0, offY = direct ? whole(inv.ty) : 0;
+    thread_local ColumnTable table;
+    table.x1 = -1;
 
-    scanPolygon(corners, clipRect(), [&](int y, int x0, int x1) {
+    scanPolygon(corners, clip, [&](int y, int x0, int x1) {
         alignas(16) uint32_t buf[kChunk];
         double yc = y + 0.5;
+        BilinearTaps rows{};
+        if (axisSpans) {
+            if (table.x0 != x0 || table.x1 != x1) table.build(inv, pmTexels, x0, x1);
+            rows = bilinearTaps(pmTexels, src.x << 16, toFixed16(inv.d * yc + inv.ty));
+        }
         for (int x = x0; x < x1; x += kChunk) {
             int n = std::min(kChunk, x1 - x);
             double xc = x + 0.5;
             const uint32_t* source = buf;
+            uint32_t* dst = surface_->row(y) + x;
             if (direct) {
-                int tx = int(std::floor(inv.a * xc + inv.c * yc + inv.tx));
-                int ty = int(std::floor(inv.b * xc + inv.d * yc + inv.ty));
+                int tx = x + offX, ty = inv.d > 0 ? y + offY : offY - y - 1;
                 if (tx >= texels.minX && tx + n - 1 <= texels.maxX && ty >= texels.minY &&
                     ty <= texels.maxY) {
                     source = img.row(ty) + tx;
+                    if (copies) {
+                        std::memcpy(dst, source, size_t(n) * 4);
+                        continue;
+                    }
                     if (tinted || premultiplyAfter) {
                         std::memcpy(buf, source, size_t(n) * 4);
                         source = buf;
@@ -267,8 +422,12 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
                     k.fetchNearest(texels, (tx << 16) | 0x8000, (ty << 16) | 0x8000, 1 << 16, 0, n,
                                    buf);
                 }
+            } else if (axisSpans) {
+                size_t j = size_t(x - x0);
+                k.fetchBilinearAxis(rows.row0, rows.row1, rows.fy, &table.columns[j],
+                                    &table.weights[4 * j], n, buf);
             } else {
-                fetch(texels, toFixed16(inv.a * xc + inv.c * yc + inv.tx),
+                fetch(fetchFrom, toFixed16(inv.a * xc + inv.c * yc + inv.tx),
                       toFixed16(inv.b * xc + inv.d * yc + inv.ty), du, dv, n, buf);
             }
             if (source == buf) {
@@ -276,7 +435,7 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
                 if (premultiplyAfter) k.premultiply(buf, n);
                 if (unpremultiplyAfter) unpremultiply(buf, n);
             }
-            blend(surface_->row(y) + x, source, n, mask);
+            blend(dst, source, n, mask);
         }
     });
 }

@@ -15,6 +15,7 @@
 #include "render/BlendFunc.h"
 #include "render/Image.h"
 #include "render/IntRect.h"
+#include "render/PremultipliedCache.h"
 
 namespace gust {
 
@@ -27,13 +28,18 @@ struct ImageDraw {
     // Maps the source rectangle's own coordinates (0..w right, 0..h down, in texels) to
     // surface pixels.
     AffineTransform toSurface;
+    // The picture's premultiplied twin, kept by its owner (a texture); null: made per draw.
+    PremultipliedCache* premultiplied = nullptr;
 };
 
 class Rasterizer {
 public:
     explicit Rasterizer(Image* surface = nullptr) : surface_(surface) {}
 
-    void setSurface(Image* surface) { surface_ = surface; }
+    void setSurface(Image* surface) {
+        flushClear();
+        surface_ = surface;
+    }
     Image* surface() const { return surface_; }
 
     void setBlendFunc(BlendFunc f) { blend_ = f; }
@@ -46,6 +52,11 @@ public:
 
     // Sets every pixel inside the scissor to `c`, honouring the colour mask (like a GL clear).
     void clear(Color4B c);
+    // The same clear, done when anything else draws, or not at all when the first thing drawn
+    // is a picture that replaces every pixel (an opaque full-window background). Call
+    // flushClear() before reading the surface.
+    void clearDeferred(Color4B c);
+    void flushClear();
     // Non-zero winding fill; points in surface pixels.
     void fillPolygon(std::span<const Vec2> points, Color4B c);
     // Every point within `radius` of the segment a-b (a dot when a == b).
@@ -59,6 +70,14 @@ public:
 
 private:
     IntRect clipRect() const;
+    void fillRect(const IntRect& rect, Color4B c, ColorMask mask);
+
+    struct PendingClear {
+        Color4B color;
+        IntRect rect;
+        ColorMask mask;
+    };
+    std::optional<PendingClear> pendingClear_;
 
     Image* surface_ = nullptr;
     BlendFunc blend_;

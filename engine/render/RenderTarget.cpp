@@ -32,6 +32,7 @@ bool RenderTarget::initWithSize(int pixelWidth, int pixelHeight) {
 void RenderTarget::begin() {
     if (drawing_) return;
     drawing_ = true;
+    texture_->pixelsChanged();  // whatever draws through renderer() until end()
     renderer_.setColorMask(ColorMask::all());
     renderer_.setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
     renderer_.setScissor(std::nullopt);
@@ -51,6 +52,7 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 void RenderTarget::end() {
     if (!drawing_) return;
     drawing_ = false;
+    texture_->pixelsChanged();
     renderer_.setColorMask(ColorMask::all());
     Renderer::popCurrent();
 }

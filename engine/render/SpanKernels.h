@@ -26,6 +26,13 @@ struct TexelSource {
 // (du, dv) per pixel.
 using FetchFn = void (*)(const TexelSource& src, int32_t u, int32_t v, int32_t du, int32_t dv,
                          int count, uint32_t* out);
+// A row of an axis-aligned smooth draw. Pixel i reads texels columns[i] and columns[i] + 1 of
+// row0 (above) and row1 (below), weighted weights[4 i] (0..256, four copies for SIMD loads)
+// and fy (0..255), like the bilinear fetch; a column clamped at the picture's edge is one of
+// those two with all the weight on it.
+using AxisFetchFn = void (*)(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                             const int32_t* columns, const uint16_t* weights, int count,
+                             uint32_t* out);
 // Multiplies every channel by the matching byte of `factors` (/255, rounded).
 using ModulateFn = void (*)(uint32_t* pixels, int count, uint32_t factors);
 using PremultiplyFn = void (*)(uint32_t* pixels, int count);
@@ -34,9 +41,16 @@ using PremultiplyFn = void (*)(uint32_t* pixels, int count);
 // otherwise straight.
 using BlendFn = void (*)(uint32_t* dst, const uint32_t* src, int count, uint32_t mask);
 
+// Fills `count` pixels with `value` (a clear).
+using FillFn = void (*)(uint32_t* dst, int count, uint32_t value);
+
 struct Kernels {
     FetchFn fetchNearest;   // straight texels
     FetchFn fetchBilinear;  // premultiplied: transparent texels do not darken their neighbours
+    // The same from texels that are premultiplied already (a texture's cached twin).
+    FetchFn fetchBilinearPremultiplied;
+    AxisFetchFn fetchBilinearAxis;  // premultiplied texels, no rotation
+    FillFn fill;
     ModulateFn modulate;
     PremultiplyFn premultiply;
     BlendFn blend[kBlendFactorCount][kBlendFactorCount];
@@ -44,6 +58,10 @@ struct Kernels {
 
 const Kernels& scalarKernels();
 const Kernels& sse2Kernels();
+// The SSE2 table with AVX2 fetches, or null where the processor has no AVX2.
+const Kernels* avx2Kernels();
+// The table the rasterizer uses now (see Rasterizer::setSimdEnabled).
+const Kernels& bestKernels();
 
 // Straight colour back from premultiplied; alpha 0 gives transparent black.
 void unpremultiply(uint32_t* pixels, int count);
@@ -96,6 +114,14 @@ inline BilinearTaps bilinearTaps(const TexelSource& s, int32_t u, int32_t v) {
     auto col = [&](int c) { return c < s.minX ? s.minX : c > s.maxX ? s.maxX : c; };
     return {
         row(y), row(y + 1), col(x), col(x + 1), uint32_t(uu >> 8) & 0xFF, uint32_t(vv >> 8) & 0xFF};
+}
+
+// (p0 (256 - f) + p1 f) / 256 per channel, rounded: the bilinear weighting.
+constexpr uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t f) {
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c)
+        out |= ((channel(p0, c) * (256 - f) + channel(p1, c) * f + 128) >> 8) << (8 * c);
+    return out;
 }
 
 inline uint32_t premultiplyPixel(uint32_t p) {

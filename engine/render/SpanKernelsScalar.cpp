@@ -16,13 +16,6 @@ void fetchNearest(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32_
     }
 }
 
-uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t f) {
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-        out |= ((channel(p0, c) * (256 - f) + channel(p1, c) * f + 128) >> 8) << (8 * c);
-    return out;
-}
-
 void fetchBilinear(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32_t dv, int count,
                    uint32_t* out) {
     for (int i = 0; i < count; ++i, u += du, v += dv) {
@@ -33,6 +26,29 @@ void fetchBilinear(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32
             lerpPixel(premultiplyPixel(t.row1[t.x0]), premultiplyPixel(t.row1[t.x1]), t.fx);
         out[i] = lerpPixel(top, bottom, t.fy);
     }
+}
+
+void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32_t dv,
+                                int count, uint32_t* out) {
+    for (int i = 0; i < count; ++i, u += du, v += dv) {
+        BilinearTaps t = bilinearTaps(s, u, v);
+        out[i] = lerpPixel(lerpPixel(t.row0[t.x0], t.row0[t.x1], t.fx),
+                           lerpPixel(t.row1[t.x0], t.row1[t.x1], t.fx), t.fy);
+    }
+}
+
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                       const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
+    for (int i = 0; i < count; ++i) {
+        int32_t x = columns[i];
+        uint32_t fx = weights[4 * i];
+        out[i] =
+            lerpPixel(lerpPixel(row0[x], row0[x + 1], fx), lerpPixel(row1[x], row1[x + 1], fx), fy);
+    }
+}
+
+void fill(uint32_t* dst, int count, uint32_t value) {
+    std::fill_n(dst, count, value);
 }
 
 void modulate(uint32_t* p, int count, uint32_t factors) {
@@ -50,7 +66,14 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
 
 template <size_t... I>
 constexpr Kernels makeTable(std::index_sequence<I...>) {
-    Kernels k{fetchNearest, fetchBilinear, modulate, premultiply, {}};
+    Kernels k{fetchNearest,
+              fetchBilinear,
+              fetchBilinearPremultiplied,
+              fetchBilinearAxis,
+              fill,
+              modulate,
+              premultiply,
+              {}};
     ((k.blend[I / kBlendFactorCount][I % kBlendFactorCount] =
           blendSpan<BlendFactor(I / kBlendFactorCount), BlendFactor(I % kBlendFactorCount)>),
      ...);

@@ -58,6 +58,99 @@ void fetchBilinear(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32
     }
 }
 
+// Two pixels in 16-bit lanes (lanes 0-3 the first, 4-7 the second): a (256 - w) + b w, / 256
+// rounded, with w holding each pixel's weight in its four lanes.
+inline __m128i lerpPairs(__m128i a, __m128i b, __m128i w) {
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), w)),
+                                _mm_mullo_epi16(b, w));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+// Texels p and q as the two pixels of a pair.
+inline __m128i pairOf(uint32_t p, uint32_t q) {
+    return _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p)), _mm_cvtsi32_si128(int(q))), kZero);
+}
+// Weights f and g in the lanes of the first and the second pixel.
+inline __m128i weightsOf(uint32_t f, uint32_t g) {
+    __m128i w = _mm_cvtsi32_si128(int(f | g << 16));
+    w = _mm_unpacklo_epi16(w, w);
+    return _mm_unpacklo_epi32(w, w);
+}
+
+void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int32_t du, int32_t dv,
+                                int count, uint32_t* out) {
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        BilinearTaps p = bilinearTaps(s, u, v);
+        BilinearTaps q = bilinearTaps(s, u + du, v + dv);
+        u += 2 * du;
+        v += 2 * dv;
+        __m128i wx = weightsOf(p.fx, q.fx);
+        __m128i top =
+            lerpPairs(pairOf(p.row0[p.x0], q.row0[q.x0]), pairOf(p.row0[p.x1], q.row0[q.x1]), wx);
+        __m128i bottom =
+            lerpPairs(pairOf(p.row1[p.x0], q.row1[q.x0]), pairOf(p.row1[p.x1], q.row1[q.x1]), wx);
+        __m128i r = lerpPairs(top, bottom, weightsOf(p.fy, q.fy));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r, r));
+    }
+    if (i < count) scalarKernels().fetchBilinearPremultiplied(s, u, v, du, dv, count - i, out + i);
+}
+
+// Texels x and x + 1 of a row for two pixels, as the pairs (left texels, right texels).
+inline void adjacentPairs(const uint32_t* row, int32_t x, int32_t y, __m128i& left,
+                          __m128i& right) {
+    __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + y)));
+    left = _mm_unpacklo_epi8(both, kZero);
+    right = _mm_unpackhi_epi8(both, kZero);
+}
+
+template <bool kTwoRows>
+inline __m128i axisPair(const uint32_t* row0, const uint32_t* row1, __m128i wy,
+                        const int32_t* columns, const uint16_t* weights) {
+    __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+    __m128i a, b;
+    adjacentPairs(row0, columns[0], columns[1], a, b);
+    __m128i top = lerpPairs(a, b, wx);
+    if constexpr (!kTwoRows) return top;
+    adjacentPairs(row1, columns[0], columns[1], a, b);
+    return lerpPairs(top, lerpPairs(a, b, wx), wy);
+}
+
+template <bool kTwoRows>
+int axisSpan(const uint32_t* row0, const uint32_t* row1, uint32_t fy, const int32_t* columns,
+             const uint16_t* weights, int count, uint32_t* out) {
+    const __m128i wy = _mm_set1_epi16(short(fy));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i p = axisPair<kTwoRows>(row0, row1, wy, columns + i, weights + 4 * i);
+        __m128i q = axisPair<kTwoRows>(row0, row1, wy, columns + i + 2, weights + 4 * i + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(p, q));
+    }
+    return i;
+}
+
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+                       const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
+    // On a texel row (fy = 0) the row below weighs nothing.
+    int i = fy ? axisSpan<true>(row0, row1, fy, columns, weights, count, out)
+               : axisSpan<false>(row0, row1, fy, columns, weights, count, out);
+    if (i < count)
+        scalarKernels().fetchBilinearAxis(row0, row1, fy, columns + i, weights + 4 * i, count - i,
+                                          out + i);
+}
+
+// A string store: the processor writes whole cache lines without reading them first, several
+// times faster than vector stores on a frame that is not in the cache.
+void fill(uint32_t* dst, int count, uint32_t value) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    size_t n = size_t(count);
+    asm volatile("rep stosl" : "+D"(dst), "+c"(n) : "a"(value) : "memory");
+#else
+    std::fill_n(dst, count, value);
+#endif
+}
+
 void modulate(uint32_t* p, int count, uint32_t factors) {
     __m128i f = _mm_unpacklo_epi8(_mm_set1_epi32(int(factors)), kZero);
     int i = 0;
@@ -106,8 +199,30 @@ inline __m128i blendHalf(__m128i s, __m128i d) {
     return _mm_add_epi16(ts, td);
 }
 
+// The brush stamp of an eraser: alpha only, Ad (1 - As), four pixels a step.
+void eraseAlpha(uint32_t* dst, const uint32_t* src, int count) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i full = _mm_set1_epi32(255);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, kZero)) == 0xFFFF) continue;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        // Products below 2^16 in the low half of each 32-bit lane; the high halves stay 0.
+        __m128i a = div255x16(_mm_mullo_epi16(_mm_srli_epi32(d, 24), _mm_sub_epi32(full, s)));
+        a = _mm_and_si128(a, _mm_set1_epi32(0xFF));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(d, colour), _mm_slli_epi32(a, 24)));
+    }
+    for (; i < count; ++i)
+        dst[i] = blendPixel<BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha>(src[i], dst[i],
+                                                                              0xFF000000u);
+}
+
 template <BlendFactor FS, BlendFactor FD>
 void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
+    if constexpr (FS == BlendFactor::Zero && FD == BlendFactor::OneMinusSrcAlpha)
+        if (mask == 0xFF000000u) return eraseAlpha(dst, src, count);
     const __m128i keep = _mm_set1_epi32(int(mask));
     const __m128i alpha32 = _mm_set1_epi32(int(0xFF000000u));
     int i = 0;
@@ -119,6 +234,15 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
             // Early exits, exact: As = 0 keeps the destination, As = 255 replaces it.
             __m128i a = _mm_and_si128(s, alpha32);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, kZero)) == 0xFFFF) continue;
+            opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha32)) == 0xFFFF;
+        }
+        if constexpr (FS == BlendFactor::DstAlpha && FD == BlendFactor::Zero) {
+            // A clip by the destination's alpha: Ad = 0 clears, Ad = 255 copies, exactly.
+            __m128i a = _mm_and_si128(d, alpha32);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, kZero)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_andnot_si128(keep, d));
+                continue;
+            }
             opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha32)) == 0xFFFF;
         }
         __m128i r =
@@ -135,7 +259,14 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
 
 template <size_t... I>
 Kernels makeTable(std::index_sequence<I...>) {
-    Kernels k{scalarKernels().fetchNearest, fetchBilinear, modulate, premultiply, {}};
+    Kernels k{scalarKernels().fetchNearest,
+              fetchBilinear,
+              fetchBilinearPremultiplied,
+              fetchBilinearAxis,
+              fill,
+              modulate,
+              premultiply,
+              {}};
     ((k.blend[I / kBlendFactorCount][I % kBlendFactorCount] =
           blendSpan<BlendFactor(I / kBlendFactorCount), BlendFactor(I % kBlendFactorCount)>),
      ...);

@@ -135,6 +135,46 @@ void shape(const Paragraph& p, const Run& run, const std::vector<FontFacePtr>& f
     for (unsigned g = 0; g < count; ++g) perGlyph(info[g], pos[g]);
 }
 
+// Runs of Chinese or Japanese characters (between spaces, word marks and other scripts) this
+// short are one word or phrase ("こうえんへ", "放风筝"): they are never split; a label too
+// narrow for them shrinks instead. Marks each character of such a run.
+constexpr size_t kShortRun = 5;
+std::vector<uint8_t> shortCjkRuns(const std::u32string& text) {
+    std::vector<uint8_t> inShort(text.size(), 0);
+    for (size_t a = 0; a < text.size();) {
+        if (!breaksAnywhere(text[a]) || isBreakingSpace(text[a])) {
+            ++a;
+            continue;
+        }
+        size_t b = a;
+        while (b < text.size() && breaksAnywhere(text[b]) && !isBreakingSpace(text[b])) ++b;
+        if (b - a <= kShortRun) std::fill(inShort.begin() + long(a), inShort.begin() + long(b), 1);
+        a = b;
+    }
+    return inShort;
+}
+
+// A last line of one Chinese or Japanese character (closing punctuation after it aside) reads as
+// a stray: the line before it hands over its last breakable piece (keeping two characters at
+// least), which only shortens that line.
+template <class Breakable>
+void keepLastCharacterCompany(const std::u32string& text,
+                              std::vector<std::pair<size_t, size_t>>& lines, Breakable breakable) {
+    if (lines.size() < 2) return;
+    auto& [prevStart, prevEnd] = lines[lines.size() - 2];
+    auto& [lastStart, lastEnd] = lines.back();
+    size_t letters = 0;
+    for (size_t i = lastStart; i < lastEnd; ++i)
+        letters += breaksAnywhere(text[i]) && !attachesToPrevious(text[i]) &&
+                   (i == lastStart || breakable(i));
+    if (letters != 1 || !breaksAnywhere(text[lastStart])) return;
+    for (size_t j = prevEnd - 1; j > prevStart + 1; --j)  // the line before keeps two at least
+        if (breakable(j)) {
+            prevEnd = lastStart = j;
+            return;
+        }
+}
+
 // Greedy wrapping at the allowed break points; a word wider than the line stays whole.
 std::vector<std::pair<size_t, size_t>> breakLines(const Paragraph& p,
                                                   const std::vector<FontFacePtr>& fonts,
@@ -150,13 +190,18 @@ std::vector<std::pair<size_t, size_t>> breakLines(const Paragraph& p,
             clusterStart[gi.cluster] = true;
         });
     }
+    const bool wordsMarked = p.text.find(kZeroWidthSpace) != std::u32string::npos;
+    const std::vector<uint8_t> shortRun = shortCjkRuns(p.text);
+    auto breakable = [&](size_t i) {
+        return canBreakBefore(p.text, i, clusterStart[i], wordsMarked || shortRun[i]);
+    };
     std::vector<std::pair<size_t, size_t>> lines;
     size_t lineStart = 0;
     while (lineStart < n) {
         float width = 0, inked = 0;
         size_t lastBreak = 0, i = lineStart;
         for (; i < n; ++i) {
-            if (i > lineStart && canBreakBefore(p.text, i, clusterStart[i])) lastBreak = i;
+            if (i > lineStart && breakable(i)) lastBreak = i;
             width += advance[i];
             if (!isBreakingSpace(p.text[i])) inked = width;
             if (inked > maxWidth + kWrapSlack && lastBreak > lineStart) break;
@@ -165,6 +210,7 @@ std::vector<std::pair<size_t, size_t>> breakLines(const Paragraph& p,
         lines.emplace_back(lineStart, end);
         lineStart = end;
     }
+    keepLastCharacterCompany(p.text, lines, breakable);
     return lines;
 }
 

@@ -32,6 +32,8 @@ bool isRtl(Dir d) {
     return d == Dir::R || d == Dir::NumberR;
 }
 
+}  // namespace
+
 // CJK characters: a line may break before or after any of them.
 bool breaksAnywhere(char32_t c) {
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3000 && c <= 0x30FF) ||
@@ -40,6 +42,8 @@ bool breaksAnywhere(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
            (c >= 0x20000 && c <= 0x3FFFF);
 }
+
+namespace {
 
 // Closing punctuation and small kana never start a line; opening brackets never end one.
 bool noBreakBefore(char32_t c) {
@@ -76,12 +80,13 @@ bool attachesToPrevious(char32_t c) {
            gc == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
 }
 
-bool canBreakBefore(const std::u32string& text, size_t i, bool clusterStart) {
+bool canBreakBefore(const std::u32string& text, size_t i, bool clusterStart, bool wordsMarked) {
     if (i == 0 || i >= text.size() || !clusterStart) return false;
     char32_t prev = text[i - 1], cur = text[i];
-    if (isBreakingSpace(cur)) return false;
+    if (isBreakingSpace(cur) || cur == kZeroWidthSpace) return false;
     if (isBreakingSpace(prev)) return true;
-    if (!breaksAnywhere(prev) && !breaksAnywhere(cur)) return false;
+    if (prev == kZeroWidthSpace) return !noBreakBefore(cur);
+    if (wordsMarked || (!breaksAnywhere(prev) && !breaksAnywhere(cur))) return false;
     return !noBreakBefore(cur) && !noBreakAfter(prev);
 }
 

@@ -27,7 +27,15 @@ bool attachesToPrevious(char32_t c);
 // Characters no font needs to have (joiners, direction marks, variation selectors).
 bool isDefaultIgnorable(char32_t c);
 // A line may break between text[i - 1] and text[i]; `clusterStart` says that text[i] begins
-// a shaped cluster (breaking inside one would split a syllable).
-bool canBreakBefore(const std::u32string& text, size_t i, bool clusterStart);
+// a shaped cluster (breaking inside one would split a syllable). Chinese and Japanese may break
+// between any two characters, except before closing punctuation and small kana and after
+// opening brackets; a zero-width space marks a break between words. When the text marks its
+// words that way (`wordsMarked`), it breaks only there and at spaces, so no word is split.
+bool canBreakBefore(const std::u32string& text, size_t i, bool clusterStart,
+                    bool wordsMarked = false);
+inline constexpr char32_t kZeroWidthSpace = 0x200B;
+// Characters of scripts written without spaces (Chinese, Japanese), between which a line may
+// break unless the text marks its words.
+bool breaksAnywhere(char32_t c);
 
 }  // namespace gust

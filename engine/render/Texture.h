@@ -1,10 +1,13 @@
 #pragma once
 // A picture ready for drawing: the pixels plus how they are sampled.
+#include <future>
 #include <string>
 
 #include "core/Ref.h"
 #include "core/Types.h"
+#include "render/DecodePool.h"
 #include "render/Image.h"
+#include "render/PremultipliedCache.h"
 
 namespace gust {
 
@@ -12,14 +15,28 @@ class Texture : public Ref {
 public:
     // Autoreleased; null for an empty image.
     static Texture* createWithImage(Image image);
+    // Autoreleased: a picture of the given size still being decoded. Its pixels are waited
+    // for when first read; a picture that fails to decode shows the missing-picture
+    // checkerboard at its size, is logged under the texture's key, and decodeFailed() says so.
+    static Texture* createPending(int width, int height, std::future<DecodedPicture> pending);
 
-    const Image& getImage() const { return image_; }
+    const Image& getImage() const {
+        resolve();
+        return image_;
+    }
     // Render targets draw straight into their texture's pixels.
-    Image& mutableImage() { return image_; }
-    int getPixelsWide() const { return image_.width(); }
-    int getPixelsHigh() const { return image_.height(); }
+    Image& mutableImage() {
+        resolve();
+        return image_;
+    }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
     // One texel per design point.
-    Size getContentSize() const { return {float(image_.width()), float(image_.height())}; }
+    Size getContentSize() const { return {float(width_), float(height_)}; }
+    bool decodeFailed() const {
+        resolve();
+        return failed_;
+    }
 
     // Smooth (bilinear) sampling is the default; aliased sampling picks the nearest texel.
     void setAntiAliasTexParameters() { smooth_ = true; }
@@ -33,8 +50,16 @@ public:
 
     // Every texel has alpha 255 (lets the rasterizer skip blending). Call pixelsChanged()
     // after writing into mutableImage().
-    bool isOpaque() const { return opaque_; }
-    void pixelsChanged() { opaque_ = false; }
+    bool isOpaque() const {
+        resolve();
+        return opaque_;
+    }
+    void pixelsChanged() {
+        opaque_ = false;
+        premultiplied_.invalidate();
+    }
+    // Smooth drawing reads the premultiplied twin of the pixels, made once after each change.
+    PremultipliedCache* premultipliedCache() const { return &premultiplied_; }
 
     // The name the cache knows it by ("" for textures made in code).
     const std::string& getKey() const { return key_; }
@@ -42,10 +67,19 @@ public:
 
 private:
     Texture() = default;
-    Image image_;
+    void resolve() const {
+        if (pending_.valid()) finishDecoding();
+    }
+    void finishDecoding() const;
+
+    mutable Image image_;
+    mutable std::future<DecodedPicture> pending_;
+    mutable bool failed_ = false;
+    int width_ = 0, height_ = 0;
     bool smooth_ = true;
     bool flippedOrigin_ = false;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;
+    mutable PremultipliedCache premultiplied_;
     std::string key_;
 };
 

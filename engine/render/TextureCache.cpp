@@ -1,6 +1,9 @@
 #include "render/TextureCache.h"
 
+#include <cstring>
+
 #include "platform/FileUtils.h"
+#include "render/DecodePool.h"
 #include "platform/Log.h"
 
 namespace gust {
@@ -25,11 +28,56 @@ Texture* TextureCache::placeholder() {
     return placeholder_.get();
 }
 
+namespace {
+
+// Files below this size decode in less time than handing them to a worker takes.
+constexpr size_t kDecodeAsyncBytes = 16 * 1024;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The size a PNG file's header gives, when it looks like one.
+bool pngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
+    static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), kStart, 16) != 0) return false;
+    uint32_t w = bigEndian32(bytes.data() + 16), h = bigEndian32(bytes.data() + 20);
+    if (!Image::sizeIsSane(w, h)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+}  // namespace
+
 Texture* TextureCache::addImage(const std::string& fileName) {
-    if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(fileName); it != textures_.end()) {
+        if (!it->second->decodeFailed()) return it->second.get();
+        reportedMissing_.insert(fileName);  // logged when its decoding failed
+        textures_.erase(it);
+        return placeholder();
+    }
     std::string path = FileUtils::shared().fullPathForFilename(fileName);
     std::string error = "not found";
-    std::optional<Image> image = path.empty() ? std::nullopt : Image::loadPng(path, &error);
+    auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);
+    if (!path.empty() && !bytes) error = "cannot read " + path;
+    int w = 0, h = 0;
+    // A name known to be broken is read here again, so that it gives the placeholder.
+    if (bytes && bytes->size() >= kDecodeAsyncBytes && !reportedMissing_.count(fileName) &&
+        pngSize(*bytes, w, h)) {
+        Texture* t =
+            Texture::createPending(w, h, DecodePool::shared().decodePng(std::move(*bytes)));
+        t->setKey(fileName);
+        textures_[fileName] = t;
+        return t;
+    }
+    std::optional<Image> image;
+    if (bytes) {
+        std::string why;
+        image = Image::decodePng(bytes->data(), bytes->size(), &why);
+        if (!image) error = path + ": " + why;
+    }
     if (!image) {
         if (reportedMissing_.insert(fileName).second)
             log("TextureCache: cannot load picture \"%s\" (%s), using a placeholder",

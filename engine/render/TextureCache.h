@@ -15,12 +15,16 @@ public:
     static TextureCache& getInstance();
 
     // Never null: a missing or broken picture gives a small magenta and white checkerboard
-    // (logged once per name) so that the gap is visible on screen.
+    // (logged once per name) so that the gap is visible on screen. Larger pictures are decoded
+    // on the decode pool while the caller goes on (see Texture::createPending).
     Texture* addImage(const std::string& fileName);
     // Adds a texture made from `image` under `key` (replacing an older one).
     Texture* addImage(Image image, const std::string& key);
     Texture* textureForKey(const std::string& key) const;
-    bool isMissing(const Texture* t) const { return t == placeholder_.get(); }
+    // The placeholder, or a picture whose decoding failed (waits for the decoding).
+    bool isMissing(const Texture* t) const {
+        return t == placeholder_.get() || (t && t->decodeFailed());
+    }
 
     void removeAllTextures();
     // Drops every texture nobody else holds.

@@ -11,6 +11,8 @@ namespace desktop {
 DesktopJavaBridge::DesktopJavaBridge(std::string picturesDir, Callback postCallback)
     : picturesDir_(std::move(picturesDir)), postCallback_(std::move(postCallback)) {
     setHandler("SaveImageAndroidJNI", [this](const gust::JavaCall& call) { share(call); });
+    setCheckedHandler("saveToGallry",
+                      [this](const gust::JavaCall& call) { return saveToGallery(call); });
 }
 
 void DesktopJavaBridge::record(const gust::JavaCall& call, bool made) {
@@ -30,6 +32,18 @@ void DesktopJavaBridge::share(const gust::JavaCall& call) {
     }
     gust::log("breezle: shared picture saved to %s", r.path.c_str());
     if (postCallback_) postCallback_("saveShareCallback");
+}
+
+bool DesktopJavaBridge::saveToGallery(const gust::JavaCall& call) {
+    const std::string& path = call.args.empty() ? std::string() : call.args[0];
+    ShareResult r = copyGalleryPicture(path, gust::FileUtils::shared().getWritablePath(),
+                                       picturesDir_, std::time(nullptr));
+    if (!r.ok) {
+        gust::log("breezle: saving to the gallery failed: %s", r.error.c_str());
+        return false;
+    }
+    gust::log("breezle: photo saved to %s", r.path.c_str());
+    return true;
 }
 
 }  // namespace desktop

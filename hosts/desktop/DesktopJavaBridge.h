@@ -1,7 +1,8 @@
 #pragma once
 // The Java part as the desktop plays it: every call is logged; sharing copies the saved picture
 // into the user's pictures folder and then answers like the phone's share sheet does, with the
-// share-done callback; advertisements and promotion calls do nothing.
+// share-done callback; the gallery hand-over of a photo copies it there too (and fails when the
+// copy does); advertisements and promotion calls do nothing.
 #include <functional>
 #include <string>
 
@@ -23,6 +24,7 @@ protected:
 
 private:
     void share(const gust::JavaCall& call);
+    bool saveToGallery(const gust::JavaCall& call);
 
     std::string picturesDir_;
     Callback postCallback_;

@@ -64,4 +64,18 @@ ShareResult copySharedPicture(const std::string& name, const std::string& writab
     return r;
 }
 
+ShareResult copyGalleryPicture(const std::string& fullPath, const std::string& writableDir,
+                               const std::string& picturesDir, std::time_t now) {
+    std::error_code ec;
+    const fs::path given(fullPath);
+    const fs::path folder = given.parent_path();
+    if (!given.is_absolute() || folder.empty() ||
+        !fs::equivalent(folder, fs::path(writableDir), ec)) {
+        ShareResult r;
+        r.error = "not a picture of the game's data folder: \"" + fullPath + "\"";
+        return r;
+    }
+    return copySharedPicture(given.filename().string(), writableDir, picturesDir, now);
+}
+
 }  // namespace desktop

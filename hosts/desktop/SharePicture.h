@@ -19,4 +19,9 @@ struct ShareResult {
 ShareResult copySharedPicture(const std::string& name, const std::string& writableDir,
                               const std::string& picturesDir, std::time_t now);
 
+// The gallery hand-over: the same copy for a picture given by its full path, which must lie
+// directly in `writableDir` (any other path is refused).
+ShareResult copyGalleryPicture(const std::string& fullPath, const std::string& writableDir,
+                               const std::string& picturesDir, std::time_t now);
+
 }  // namespace desktop

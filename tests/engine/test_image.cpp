@@ -7,6 +7,7 @@
 
 #include "platform/FileUtils.h"
 #include "render/Image.h"
+#include "render/PngReader.h"
 
 using namespace gust;
 
@@ -86,7 +87,54 @@ std::vector<uint8_t> writeForeign(const ForeignPng& f) {
     return std::move(w.bytes);
 }
 
+// 8-bit RGB(A) written by libpng with one row filter (or all) and IDAT chunks of `chunkSize`.
+std::vector<uint8_t> writeFiltered(const Image& img, bool alpha, int filters, size_t chunkSize) {
+    LibpngWriter w;
+    if (!w.info || setjmp(png_jmpbuf(w.png))) return {};
+    png_set_write_fn(w.png, &w, LibpngWriter::append, nullptr);
+    png_set_IHDR(w.png, w.info, img.width(), img.height(), 8,
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, filters);
+    png_set_compression_buffer_size(w.png, chunkSize);
+    png_write_info(w.png, w.info);
+    if (!alpha) png_set_filler(w.png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < img.height(); ++y)
+        png_write_row(w.png, reinterpret_cast<png_const_bytep>(img.row(y)));
+    png_write_end(w.png, nullptr);
+    return std::move(w.bytes);
+}
+
 }  // namespace
+
+// The fast reader (libdeflate and our own unfiltering) on every row filter, RGB and RGBA, one
+// and many IDAT chunks: the pixels come back exactly.
+TEST(Image, FastReaderUndoesEveryRowFilter) {
+    Image img = sample(37, 23);
+    Image opaque = img;
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x) {
+            Color4B c = opaque.pixel(x, y);
+            c.a = 255;
+            opaque.setPixel(x, y, c);
+        }
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                           PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    for (bool alpha : {true, false})
+        for (int f : filters)
+            for (size_t chunk : {size_t(1) << 16, size_t(64)}) {
+                SCOPED_TRACE(testing::Message()
+                             << "alpha " << alpha << " filter " << f << " chunk " << chunk);
+                auto bytes = writeFiltered(alpha ? img : opaque, alpha, f, chunk);
+                ASSERT_FALSE(bytes.empty());
+                auto fast = png::decodeCommon(bytes.data(), bytes.size());
+                ASSERT_TRUE(fast);
+                EXPECT_TRUE(*fast == (alpha ? img : opaque));
+                // A flipped bit anywhere leaves the file to libpng, which reports it.
+                bytes[bytes.size() / 2] ^= 0x10;
+                EXPECT_FALSE(png::decodeCommon(bytes.data(), bytes.size()));
+            }
+}
 
 TEST(Image, NewImageIsTransparentBlackAndBoundsAreSafe) {
     Image img(3, 2);

@@ -64,6 +64,16 @@ TEST(HostJavaBridge, HandlersRunPerMethodName) {
     EXPECT_EQ(shared, (std::vector<std::string>{"Image_Save.png", "other.png"}));
 }
 
+TEST(HostJavaBridge, ACheckedHandlerThatFailsCountsAsNotMade) {
+    HostJavaBridge bridge;
+    bridge.setCheckedHandler("gallery", [](const JavaCall& call) { return call.args[0] == "ok"; });
+    EXPECT_TRUE(bridge.callStaticMethod("a/B", "gallery", "(Ljava/lang/String;)V", {"ok"}));
+    EXPECT_FALSE(bridge.callStaticMethod("a/B", "gallery", "(Ljava/lang/String;)V", {"broken"}));
+    ASSERT_EQ(bridge.calls().size(), 2u);
+    EXPECT_TRUE(bridge.calls()[0].made);
+    EXPECT_FALSE(bridge.calls()[1].made);
+}
+
 TEST(JavaBridge, SharedBridgeIsAHostBridgeUntilReplaced) {
     gust::JavaBridge::setShared(nullptr);
     auto* host = dynamic_cast<HostJavaBridge*>(&gust::JavaBridge::shared());

@@ -140,6 +140,39 @@ TEST_F(TextTest, ChineseBreaksBetweenAnyCharacters) {
     EXPECT_GE(last.glyphs.size(), 2u);
 }
 
+// Japanese and Chinese line breaks, with full-width characters of 20 pixels: small kana and
+// closing punctuation never start a line, a lone character is not left on the last line, a
+// short word is not split, and a text that marks its words with zero-width spaces breaks only
+// there.
+TEST_F(TextTest, JapaneseAndChineseBreakByTheirRules) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<uint32_t> lineStarts;  // index of each line's first character
+    } cases[] = {
+        {"あいうえおかきく", 70, {0, 3, 6}},         // three a line
+        {"あいうっえおかき", 70, {0, 2, 5}},         // っ stays with う
+        {"あいう。えおかき", 70, {0, 2, 5}},         // 。 stays with う
+        {"ゲームをしよう", 70, {0, 3, 5}},           // ー stays with ゲ; no lone う
+        {"あいうえおかきくけこ", 70, {0, 3, 6, 8}},  // こ not alone on the last line
+        {"こうえんへ", 70, {0}},                     // a short word is never split
+        {"我们放风筝吧！", 70, {0, 3, 5}},           // ！ stays with 吧; 风 not alone
+        {"かみをえらぼう", 100, {0, 5}},             // unmarked: breaks anywhere
+        {"かみを\u200Bえらぼう", 100, {0, 4}},       // marked: えらぼう stays whole
+        {"しゃしんを\u200Bギャラリーに\u200Bほぞん", 130, {0, 6, 13}},
+    };
+    for (const auto& c : cases) {
+        auto layout = TextLayout::layout(c.text, style(20, {c.width, 0}));
+        std::vector<uint32_t> starts;
+        for (const auto& line : layout.lines()) {
+            uint32_t first = UINT32_MAX;
+            for (const auto& g : line.glyphs) first = std::min(first, g.cluster);
+            starts.push_back(first);
+        }
+        EXPECT_EQ(starts, c.lineStarts) << c.text;
+    }
+}
+
 TEST_F(TextTest, AlignsInsideTheBox) {
     struct Case {
         TextHAlignment h;

@@ -82,6 +82,23 @@ TEST_F(MenuTest, DisabledOrInvisibleItemsIgnoreTouches) {
     EXPECT_TRUE(fired.empty());
 }
 
+TEST_F(MenuTest, AMenuScaledToNothingClaimsNoTouch) {
+    Layer* overlay = Layer::create();
+    scene->addChild(overlay);
+    Menu* menu = Menu::create({MenuItemImage::create("btn.png", "btn_on.png")});
+    overlay->addChild(menu);  // its item covers the window centre
+    for (Node* zeroed : {static_cast<Node*>(overlay), static_cast<Node*>(menu)}) {
+        zeroed->setScale(0);
+        Touch t;
+        t.id = 1;
+        t.location = {512, 384};
+        EXPECT_FALSE(menu->onTouchBegan(&t)) << "scaled to 0: nothing to touch";
+        zeroed->setScale(1);
+        EXPECT_TRUE(menu->onTouchBegan(&t));
+        menu->onTouchCancelled(&t);
+    }
+}
+
 TEST_F(MenuTest, ClaimedTouchesDoNotReachLayers) {
     struct Watcher : Layer {
         int began = 0;

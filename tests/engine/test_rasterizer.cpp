@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Random.h"
+#include "render/PremultipliedCache.h"
 #include "render/Rasterizer.h"
 
 using namespace gust;
@@ -22,8 +23,9 @@ std::vector<Vec2> rectPoints(float x0, float y0, float x1, float y1) {
 
 // Draws an image with a given transform into `surface`.
 void drawImage(Rasterizer& r, const Image& img, const AffineTransform& t, bool smooth,
-               Color4B tint = {255, 255, 255, 255}) {
+               Color4B tint = {255, 255, 255, 255}, PremultipliedCache* cache = nullptr) {
     ImageDraw d;
+    d.premultiplied = cache;
     d.image = &img;
     d.source = {0, 0, img.width(), img.height()};
     d.smooth = smooth;
@@ -285,6 +287,7 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
         Rasterizer::setSimdEnabled(simd);
         Image surface = filled(64, 48, {30, 60, 90, 180});
         Rasterizer r(&surface);
+        PremultipliedCache cache;
         Random rng;
         rng.seed(11);
         for (int i = 0; i < 300; ++i) {
@@ -301,7 +304,14 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
             if (k % 5 == 0) tint = {255, 255, 255, 255};
             if (k % 7 == 0)
                 t = AffineTransform::translation(float(rng.next() % 50), float(rng.next() % 40));
-            drawImage(r, tex, t, (k & 1024) != 0, tint);
+            if (k % 11 == 0)  // scaled, not rotated, at sub-pixel positions
+                t = {s,
+                     0,
+                     0,
+                     0.2f + s * 0.7f,
+                     float(rng.next() % 640) / 10.f,
+                     float(rng.next() % 480) / 10.f};
+            drawImage(r, tex, t, (k & 1024) != 0, tint, (k & 2048) ? &cache : nullptr);
             if (k % 3 == 0)
                 r.fillCapsule({float(rng.next() % 64), float(rng.next() % 48)},
                               {float(rng.next() % 64), float(rng.next() % 48)}, 3.5f, tint);
@@ -312,4 +322,65 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
     EXPECT_TRUE(scalar == simd);
     EXPECT_TRUE(simd == again);
     Rasterizer::setSimdEnabled(true);
+}
+
+// The fast paths give the bytes of the general one: the texture's cached premultiplied texels,
+// and a transform a hair away from a translation (rounding in a parent's rotation) taking the
+// copy path.
+TEST(Rasterizer, CachedTexelsAndNearTranslationsKeepTheBytes) {
+    Image tex(9, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            tex.setPixel(x, y, {uint8_t(x * 30), uint8_t(y * 40), 200, uint8_t(x * y * 6)});
+    auto draw = [&](const AffineTransform& t, PremultipliedCache* cache) {
+        Image surface = filled(20, 16, {30, 60, 90, 180});
+        Rasterizer r(&surface);
+        drawImage(r, tex, t, true, {255, 255, 255, 255}, cache);
+        return surface;
+    };
+    PremultipliedCache cache;
+    AffineTransform rotated{0.8f, 0.5f, -0.5f, 0.8f, 8, 2}, scaled{1.7f, 0, 0, 1.3f, 2.3f, 1.6f};
+    for (const AffineTransform& t : {rotated, scaled}) {
+        EXPECT_TRUE(draw(t, nullptr) == draw(t, &cache));
+        EXPECT_TRUE(cache.valid());
+    }
+    AffineTransform hair{1, -1.1e-6f, 1.1e-6f, 1, 3, 2};
+    EXPECT_TRUE(draw(hair, &cache) == draw(AffineTransform::translation(3, 2), &cache));
+}
+
+// A deferred clear is dropped under a picture that replaces every pixel, and done otherwise.
+TEST(Rasterizer, DeferredClearIsSkippedOnlyUnderAFullOpaquePicture) {
+    Image opaque = filled(8, 6, {10, 200, 30, 255});
+    struct Case {
+        const char* name;
+        AffineTransform t;
+        BlendFunc blend;
+        Color4B corner;  // pixel (7, 5) afterwards
+    } cases[] = {
+        {"covers",
+         AffineTransform::identity(),
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         {10, 200, 30, 255}},
+        {"covers, scaled up", {2, 0, 0, 2, -2, -3}, BlendFunc::DISABLE, {10, 200, 30, 255}},
+        {"leaves a corner",
+         AffineTransform::translation(-1, -1),
+         BlendFunc::DISABLE,
+         {0, 0, 0, 255}},
+        {"sees through", AffineTransform::identity(), BlendFunc::ADDITIVE, {10, 200, 30, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image surface = filled(8, 6, {99, 99, 99, 99});
+        Rasterizer r(&surface);
+        r.clearDeferred({0, 0, 0, 255});
+        r.setBlendFunc(c.blend);
+        drawImage(r, opaque, c.t, true);
+        r.flushClear();
+        EXPECT_EQ(surface.pixel(7, 5), c.corner);
+    }
+    Image surface = filled(8, 6, {99, 99, 99, 99});
+    Rasterizer r(&surface);
+    r.clearDeferred({1, 2, 3, 4});
+    r.flushClear();
+    EXPECT_EQ(surface.pixel(4, 3), (Color4B{1, 2, 3, 4}));
 }

@@ -269,4 +269,14 @@ TEST(SettingsStore, SharedStoreOpensTheWritableFolderOnFirstUse) {
     files.setWritablePath(previous);
 }
 
+// Full paths built on it are then never looked up along the asset search path.
+TEST(FileUtils, ARelativeWritableFolderIsKeptAbsolute) {
+    auto& files = gust::FileUtils::shared();
+    std::string previous = files.getWritablePath();
+    files.setWritablePath("some/data");
+    EXPECT_EQ(files.getWritablePath(), std::filesystem::current_path().string() + "/some/data/");
+    std::filesystem::remove_all("some");
+    files.setWritablePath(previous);
+}
+
 }  // namespace

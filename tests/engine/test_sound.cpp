@@ -1,5 +1,6 @@
 #include "audio/SoundEngine.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -94,12 +95,13 @@ TEST_F(Sound, EveryCallIsRecordedAndLoggedWithItsFields) {
 
     std::string i = std::to_string(id), l = std::to_string(loop);
     const std::vector<std::string> expected = {
-        R"({"ev":"music","op":"play","file":"MAIN SCREEN.mp3","loop":true})",
+        R"({"ev":"music","op":"play","file":"MAIN SCREEN.mp3","loop":true,"played":""})",
         R"({"ev":"volume","which":"music","value":0.7})",
         R"({"ev":"music","op":"pause"})",
         R"({"ev":"music","op":"resume"})",
-        R"({"ev":"sound","op":"play","file":"CLICK.mp3","id":)" + i + R"(,"loop":false})",
-        R"({"ev":"sound","op":"play","file":"cut.mp3","id":)" + l + R"(,"loop":true})",
+        R"({"ev":"sound","op":"play","file":"CLICK.mp3","id":)" + i +
+            R"(,"loop":false,"played":""})",
+        R"({"ev":"sound","op":"play","file":"cut.mp3","id":)" + l + R"(,"loop":true,"played":""})",
         R"({"ev":"sound","op":"stop","id":)" + l + "}",
         R"({"ev":"volume","which":"effects","value":1.0})",
         R"({"ev":"volume","which":"effects","value":0.0})",
@@ -130,6 +132,54 @@ TEST_F(Sound, FilesAreFoundUnderAnotherExtensionAndMissingOnesAreLoggedOnce) {
     int reports = 0;
     for (const auto& line : rec.lines) reports += line.find("gone.mp3") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+// The folder hook names the language in use; each play asks it anew. A localised file wins, a
+// sound without one plays as named, and the log keeps the asked-for name beside the file played.
+TEST_F(Sound, LocalisedFolderIsTriedFirstAndEverythingElseFallsBack) {
+    std::string dir = freshTestDir("sound-lang");
+    std::filesystem::create_directories(dir + "voices/fr");
+    for (const char* f : {"HELLO.wav", "CLICK.wav", "voices/fr/HELLO.wav"})
+        std::ofstream(dir + f) << "RIFF";
+    auto& files = gust::FileUtils::shared();
+    auto paths = files.searchPaths();
+    files.setSearchPaths({dir});
+    std::string folder = "voices/fr";
+    sound.setLocalisedFolderHook([&] { return folder; });
+
+    struct Case {
+        std::string language, file, played;
+    } cases[] = {
+        {"voices/fr", "HELLO.mp3", "voices/fr/HELLO.wav"},
+        {"voices/fr/", "HELLO.mp3", "voices/fr/HELLO.wav"},
+        {"voices/fr", "CLICK.mp3", "CLICK.wav"},  // no French click: the named one
+        {"voices/de", "HELLO.mp3", "HELLO.wav"},  // no German folder at all
+        {"", "HELLO.mp3", "HELLO.wav"},
+        {"voices/fr", "gone.mp3", ""},
+        {"voices/../..", "HELLO.mp3", "HELLO.wav"},  // a folder climbing out is refused
+    };
+    for (const auto& c : cases) {
+        folder = c.language;
+        spy->clear();
+        sound.playEffect(c.file);
+        ASSERT_EQ(spy->calls().size(), 1u);
+        const auto& call = spy->calls()[0];
+        EXPECT_EQ(call["file"], c.file) << c.language;
+        EXPECT_EQ(call["played"], c.played) << c.language << " " << c.file;
+    }
+    EXPECT_EQ(spy->paths[0], dir + "voices/fr/HELLO.wav");
+
+    // A new backend keeps the hook; reset drops it.
+    sound.setBackend(nullptr);
+    folder = "voices/fr";
+    sound.playEffect("HELLO.mp3");
+    auto& rec = static_cast<RecordingAudioBackend&>(sound.backend());
+    EXPECT_EQ(rec.calls().back()["played"], "voices/fr/HELLO.wav");
+    sound.reset();
+    sound.playEffect("HELLO.mp3");
+    EXPECT_EQ(static_cast<RecordingAudioBackend&>(sound.backend()).calls().back()["played"],
+              "HELLO.wav");
+    files.setSearchPaths(paths);
 }
 
 TEST(SoundEngine, StartsWithARecordingBackendAtFullVolume) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "TestDirs.h"
 #include "actions/Animate.h"
+#include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "render/Sprite.h"
 
@@ -95,4 +97,45 @@ TEST_F(RenderTest, AnimateShowsEachFrameForItsDelayAndCanRestore) {
     seconds(0.5);
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(s->getContentSize(), (Size{2, 1}));  // the original picture is back
+}
+
+// Larger pictures are decoded on the decode pool: the texture has the header's size at once,
+// the pixels are the file's, and a file whose pixels cannot be decoded is reported as missing
+// (logged once) and then gives the placeholder.
+TEST_F(RenderTest, PicturesDecodedOnThePoolMatchTheFileOrAreMissing) {
+    std::string dir = gust::test::scratchDir("pool_pictures").string();
+    FileUtils::shared().setSearchPaths({dir});
+    Image noisy(96, 80);
+    uint32_t state = 7;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noisy.setPixel(x, y,
+                           {uint8_t(state >> 24), uint8_t(state >> 16), uint8_t(state >> 8),
+                            uint8_t(128 + (state >> 25))});
+        }
+    auto bytes = noisy.encodePng();
+    ASSERT_GT(bytes.size(), 16u * 1024);  // large enough to go to the pool
+    ASSERT_TRUE(noisy.savePng(dir + "/noisy.png"));
+    std::vector<uint8_t> broken = bytes;
+    for (size_t i = 60; i < broken.size() - 12; i += 97) broken[i] ^= 0x41;
+    ASSERT_TRUE(FileUtils::writeFileAtomic(dir + "/broken.png", broken.data(), broken.size()));
+
+    auto& cache = TextureCache::getInstance();
+    Texture* good = cache.addImage("noisy.png");
+    EXPECT_EQ(good->getContentSize(), (Size{96, 80}));
+    EXPECT_TRUE(good->getImage() == noisy);
+    EXPECT_FALSE(cache.isMissing(good));
+
+    int lines = 0;
+    int sink = Log::addSink(
+        [&](const std::string& l) { lines += l.find("broken.png") != std::string::npos; });
+    Texture* bad = cache.addImage("broken.png");
+    EXPECT_EQ(bad->getContentSize(), (Size{96, 80}));
+    EXPECT_TRUE(cache.isMissing(bad));
+    EXPECT_EQ(bad->getImage().pixel(0, 0), (Color4B{255, 0, 255, 255}));
+    EXPECT_TRUE(cache.isMissing(cache.addImage("broken.png")));
+    EXPECT_EQ(cache.addImage("broken.png"), cache.placeholder());
+    Log::removeSink(sink);
+    EXPECT_EQ(lines, 1);
 }

@@ -40,11 +40,12 @@ public:
 };
 
 constexpr const ScreenStartup &kHelloWorld = HelloWorld::kStartup, &kLevel = Level_Screen::kStartup,
-                             &kCut = Phase1_CutTheKite::kStartup,
-                             &kCreate = Phase1_CreateTheKite::kStartup,
-                             &kDeco = phase2_decoration::kStartup, &kKnot = Phase3_Knot::kStartup,
-                             &kFly = Phase5_FlyTheKite::kStartup,
-                             &kPuzzle = Phase5_Puzzle::kStartup, &kUseFly = Phase5_UseFly::kStartup;
+                              &kCut = Phase1_CutTheKite::kStartup,
+                              &kCreate = Phase1_CreateTheKite::kStartup,
+                              &kDeco = phase2_decoration::kStartup, &kKnot = Phase3_Knot::kStartup,
+                              &kFly = Phase5_FlyTheKite::kStartup,
+                              &kPuzzle = Phase5_Puzzle::kStartup,
+                              &kUseFly = Phase5_UseFly::kStartup;
 
 // Builds the screen as its own scene; the layer and its scene are returned.
 using Maker = std::function<Layer*()>;
@@ -122,7 +123,7 @@ const StartCase kStarts[] = {
      "Breezle: Phase 5-Fly the kits",
      4,
      true,
-     {{kRightAfterInit, false}, {3, false}},
+     {{kRightAfterInit, true}, {3, true}},
      {{1.95, false}, {2.05, true}}},
     {kPuzzle.screen,
      "Breezle: Phase 5-Puzzle",
@@ -201,9 +202,7 @@ protected:
         ToolkitTest::TearDown();
         EXPECT_EQ(screensAlive, 0);
     }
-    Layer* show(const ScreenStartup& screen) {
-        return show(screen.screen);
-    }
+    Layer* show(const ScreenStartup& screen) { return show(screen.screen); }
     Layer* show(const std::string& screen) {
         Layer* layer = kMakers.at(screen)();
         Director::getInstance()->replaceScene(static_cast<Scene*>(layer->getParent()));
@@ -258,6 +257,27 @@ INSTANTIATE_TEST_SUITE_P(GameScreen, PhaseBackKey,
                          ::testing::Values(kCut.screen, kCreate.screen, kDeco.screen, kKnot.screen,
                                            kFly.screen, kPuzzle.screen, kUseFly.screen),
                          [](const auto& info) { return std::string(info.param); });
+
+// A screen opened over another (the maze over the park) leaves with it: whichever of the two
+// leaves first, the other's leave is refused, so one back press builds one level map.
+TEST_F(ScreenTest, AScreenOverAnotherLeavesWithIt) {
+    for (bool screenBelowFirst : {false, true}) {
+        levelMapsBuilt = 0;
+        Layer* below = show(kKnot);
+        Layer* over = NamedScreen<kPuzzle>::create();
+        below->addChild(over, 50);
+        advance(2.1);
+        ASSERT_TRUE(over->isKeypadEnabled() && below->isKeypadEnabled());
+        ASSERT_NE(InputGate::of(over), InputGate::of(below));
+        if (screenBelowFirst) EXPECT_TRUE(InputGate::of(below)->leave(Scene::create(), 1.0f));
+        pressBack();  // the screen in front hears it first
+        EXPECT_EQ(levelMapsBuilt, screenBelowFirst ? 0 : 1);
+        EXPECT_TRUE(InputGate::of(below)->isLeaving());
+        EXPECT_FALSE(InputGate::of(below)->leave(Scene::create(), 1.0f));
+        advance(1.1);
+        EXPECT_EQ(screensAlive, 0);
+    }
+}
 
 TEST_F(ScreenTest, NextScreenFreesThePreviousScreensPictures) {
     Layer* cutting = show(kCut);

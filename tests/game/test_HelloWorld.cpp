@@ -101,8 +101,15 @@ TEST_P(MainMenuTitle, ShowsThePictureOfTheLanguageOrTheText) {
         auto* text = dynamic_cast<gust::Label*>(title[0]);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->getString(), VexMultiLanguageString("Breezle"));
-        EXPECT_EQ(text->getFontSize(), 40.f);
-        EXPECT_EQ(text->getDimensions(), gust::Size(500, 200));
+        // In the title pictures' style: big cartoon letters, sun yellow, brown outline, as wide
+        // as a title picture at most.
+        EXPECT_EQ(text->getFontName(), "LuckiestGuy.ttf");
+        EXPECT_GE(text->getFontSize(), 60.f);
+        EXPECT_LE(text->getFontSize(), 100.f);
+        EXPECT_EQ(text->getColor(), (gust::Color3B{255, 210, 60}));
+        EXPECT_TRUE(text->isStrokeEnabled());
+        EXPECT_LE(text->getRenderedWidth(), 540.5f);
+        EXPECT_EQ(text->getPosition(), gust::Vec2(512, 602));
         return;
     }
     ASSERT_EQ(title.size(), want.size());

@@ -164,6 +164,41 @@ TEST_F(AssetPack, TextTableHasEveryKeyForEveryLanguage) {
         EXPECT_NE(paper[id].asString(), paper[13].asString()) << id;
 }
 
+// Every spoken prompt of the manifest is in the pack in each offered language, listed in the
+// pack's voice manifest with its length, which stays within the time the game plays it for.
+TEST_F(AssetPack, EveryVoicePromptIsSpokenInEveryOfferedLanguageWithinItsTime) {
+    std::istringstream in(readText(kPack / "voices/manifest.txt"));
+    std::map<std::string, std::set<std::string>> languagesOf;  // by sound stem
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cols;
+        for (size_t p; (p = line.find(" | ")) != std::string::npos; line = line.substr(p + 3))
+            cols.push_back(line.substr(0, p));
+        cols.push_back(line);
+        ASSERT_EQ(cols.size(), 6u) << line;
+        double seconds = std::stod(cols[2]), cut = std::stod(cols[3]);
+        EXPECT_GT(seconds, 0.2) << cols[5];
+        if (cut > 0) {
+            EXPECT_LE(seconds, cut) << cols[5];
+        }
+        EXPECT_TRUE(fs::is_regular_file(kPack / cols[5])) << cols[5];
+        std::string stem = fs::path(cols[5]).stem().string();
+        languagesOf[stem].insert(cols[0]);
+        ++lines;
+    }
+    ASSERT_GT(lines, 0);
+    const std::set<std::string> all = {"en", "zh", "fr", "de", "es", "ru",
+                                       "ko", "ja", "nl", "ar", "hi"};
+    for (const char* prompt :
+         {"SELECT THE PAPER YOU LOVE ", "TIE A KNOT ", "BOY UPSET ", "Phase1_CTK_Appretioation10",
+          "HEY KIDS LETS FLY KITE AND ENJOY THE DAY"})
+        EXPECT_EQ(languagesOf[prompt], all) << prompt;
+    // Effects are never localised.
+    EXPECT_EQ(languagesOf.count("CUT"), 0u);
+    EXPECT_FALSE(fs::exists(kPack / "voices/fr/CUT.wav"));
+}
+
 TEST_F(AssetPack, EveryParticleFileLoads) {
     int count = 0;
     for (const auto& e : fs::directory_iterator(kPack)) {

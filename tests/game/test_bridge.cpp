@@ -40,6 +40,11 @@ TEST_F(BridgeTest, EachOperationCallsItsJavaMethod) {
          "SaveImageAndroidJNI",
          "(Ljava/lang/String;)V",
          {"Image_Save.png"}},
+        {[] { demoClass::saveToGallry("/data/Image_Save_Plaster.png"); },
+         "com/quenda/breezle/NativeBridge",
+         "saveToGallry",
+         "(Ljava/lang/String;)V",
+         {"/data/Image_Save_Plaster.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -56,7 +61,6 @@ TEST_F(BridgeTest, EachOperationCallsItsJavaMethod) {
 
 TEST_F(BridgeTest, OperationsWithNothingToDoCallNothing) {
     bridge().clear();
-    demoClass::saveToGallry(writablePath() + "Image_Save_Kites.png");
     demoClass::Initialize_AdmobBanner();
     demoClass::LoadVEXPromotion();
     EXPECT_TRUE(bridge().calls().empty());

@@ -400,10 +400,13 @@ void skyBackground(Canvas& cv, int n) {
 }
 
 void parkPiece(Canvas& cv, int n) {
-    // Park ground: transparent sky above, hills and lawn below, a path along the bottom.
+    // Park ground: transparent sky above, hills and lawn below, a path along the bottom. The
+    // pieces stand side by side (the last one three times), so the hills repeat a whole number
+    // of times across a piece and meet at every edge.
     double w = cv.width(), h = cv.height();
-    hills(cv, h * 0.25, rgb(150, 210, 120), h * 0.03, w * 0.08, n);
-    hills(cv, h * 0.36, rgb(120, 195, 90), h * 0.02, w * 0.05, n * 2.0);
+    const double turn = 2 * 3.14159265358979;
+    hills(cv, h * 0.25, rgb(150, 210, 120), h * 0.03, w / (3 * turn), 0);
+    hills(cv, h * 0.36, rgb(120, 195, 90), h * 0.02, w / (5 * turn), 0);
     cv.fill(rect(0, h * 0.7, w, h * 0.12), rgb(230, 200, 150));
     cv.fill(rect(0, h * 0.7, w, 6), rgb(200, 165, 115));
     cv.fill(rect(0, h * 0.82 - 6, w, 6), rgb(200, 165, 115));
@@ -847,9 +850,11 @@ void build(Builder& add) {
     });
     add("Default_kite.png", kW, kH, "ready kite: shape 1, paper 1, sticks and tape",
         [](Canvas& cv) { kiteart::finishedKite(cv, 1, 1, false); });
+    // A firm core with a soft rim, so that a stroke shows its colour and still blends.
     add("Pencil_Brush.png", 40, 40, "soft brush (tinted when painting)", [](Canvas& cv) {
         cv.fill(circle({20, 20}, 19),
-                radial({20, 20}, 20, rgb(255, 255, 255), rgb(255, 255, 255, 40)));
+                radial({20, 20}, 20, rgb(255, 255, 255), rgb(255, 255, 255, 0)));
+        cv.fill(circle({20, 20}, 12), rgb(255, 255, 255));
     });
     add("phase2_panel_back.png", 180, 660, "panel back",
         [](Canvas& cv) { panel(cv, rgb(230, 200, 150), rgb(190, 140, 90), 30); });
@@ -1034,9 +1039,11 @@ void build(Builder& add) {
     });
     add("joystick-ball.png", 80, 80, "joystick ball",
         [](Canvas& cv) { roundButton(cv, mid(cv), 36, kRed, Symbol::None); });
-    add("ph5_thread.png", 40, 512, "kite string", [](Canvas& cv) {
-        cv.fill(rect(15, 0, 10, 512), rgb(120, 100, 90));
-        cv.fill(rect(17, 0, 6, 512), rgb(250, 250, 250));
+    // Taller than any string in the flying sky: the child's kite shrinks by its string's
+    // length as a share of this height, and stays upright only below it.
+    add("ph5_thread.png", 40, 1024, "kite string", [](Canvas& cv) {
+        cv.fill(rect(15, 0, 10, 1024), rgb(120, 100, 90));
+        cv.fill(rect(17, 0, 6, 1024), rgb(250, 250, 250));
     });
     add("camera-icon-hi.png", kW, kH, "stock kite the boy carries",
         [](Canvas& cv) { kiteart::finishedKite(cv, 1, 1, true); });

@@ -1,124 +1,109 @@
 #include "Sounds.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
-#include "PngWriter.h"
-
-extern char** environ;
+#include "Voices.h"
+#include "Wav.h"
 
 namespace assetgen {
 namespace {
-constexpr int kRate = 22050;
+constexpr int kRate = kSampleRate;
 constexpr double kPi = 3.14159265358979323846;
-using Samples = std::vector<float>;
 
 const std::vector<SoundSpec> kSounds = {
     // effects
-    {"TAP BUTTON.mp3", "", "click", 0},
-    {"Other button.mp3", "", "click2", 0},
-    {"object tap sparkle.mp3", "", "sparkle", 0},
-    {"SPARKLE 1.mp3", "", "sparkle", 0},
-    {"particle 1.mp3", "", "chime", 0},
-    {"particle 2.mp3", "", "fanfare", 0},
-    {"CUT.mp3", "", "snip", 0},
-    {"CORNER TAP APPLY.mp3", "", "pop", 0},
-    {"cream.mp3", "", "squish", 0},
-    {"STICK PUT.mp3", "", "thunk", 0},
-    {"PAINT.mp3", "", "brush", 0},
-    {"ERASER.mp3", "", "rub", 0},
-    {"Shapes Entry.mp3", "", "whoosh", 0},
-    {"HOLE .mp3", "", "pop", 0},
-    {"KNOT.mp3", "", "zip", 0},
-    {"KNOT 2.mp3", "", "zip2", 0},
-    {"WIND .mp3", "", "wind", 0},
-    {"wind.mp3", "", "wind", 0},
-    {"kids run.mp3", "", "footsteps", 0},
-    {"mother father left.mp3", "", "birds", 0},
-    {"JOY STICK MOVE - KIDS RUN .mp3", "", "footsteps_fast", 0},
-    {"number trace.mp3", "", "trace", 0},
-    {"when other kite cut.mp3", "", "snap", 0},
-    {"when user kite cut.mp3", "", "fall", 0},
-    {"CAT UP.mp3", "", "meow", 0},
-    {"FOX TAP.mp3", "", "yip", 0},
-    {"RACOON TAP.mp3", "", "chitter", 0},
-    {"CHEER AFTER FINISH PUZZLE.mp3", "", "cheer", 0},
-    {"MAIN SCREEN.mp3", "", "tune", 0},
-    {"BREEZLE.mp3", "", "jingle", 0},
-    // voices (the words of the file name, spelled for speaking)
-    {"SELECT THE PAPER YOU LOVE .mp3", "Select the paper you love!", "", 2.48},
-    {"SELECT THE SHAPE OF YOUR KITE .mp3", "Select the shape of your kite!", "", 2.48},
-    {"ITS TIME TO CUT THE PAPER IN CORRECT SHAPE .mp3",
-     "It's time to cut the paper in the correct shape!", "", 2.48},
-    {"APPLY THE GLUE ON HE LINE .mp3", "Apply the glue on the line!", "", 0},
-    {"TIME TO PUT THE STICK ON IT .mp3", "Time to put the stick on it!", "", 0},
-    {"PUT THE CELLOTAP ON THE KITE .mp3", "Put the tape on the kite!", "", 0},
-    {"ITS TIME TO DECORATE A LOVELY KITE .mp3", "It's time to decorate a lovely kite!", "", 2.8},
-    {"LETS FINISH ALL THE WORK OF THE KITE BEFORE FLYING IT .mp3",
-     "Let's finish all the work of the kite before flying it!", "", 3.6},
-    {"TURN IT UP SIDE DOWN .mp3", "Turn it upside down!", "", 1.54},
-    {"MAKE HOLES ON THE KITE .mp3", "Make holes on the kite!", "", 1.67},
-    {"TAKE A PRECISE MEASUREMENT .mp3", "Take a precise measurement!", "", 2.03},
-    {"TIE A KNOT .mp3", "Tie a knot!", "", 1.07},
-    {"PUT ON THE STRING.mp3", "Put on the string!", "", 1.51},
-    {"THREAD GOES IN THE HOLE.mp3", "The thread goes in the hole!", "", 0},
-    {"NOW YOUR KITE IS READY TO FLY HIGH.mp3", "Now your kite is ready to fly high!", "", 2.55},
+    {"TAP BUTTON.mp3", "click"},
+    {"Other button.mp3", "click2"},
+    {"object tap sparkle.mp3", "sparkle"},
+    {"SPARKLE 1.mp3", "sparkle"},
+    {"particle 1.mp3", "chime"},
+    {"particle 2.mp3", "fanfare"},
+    {"CUT.mp3", "snip"},
+    {"CORNER TAP APPLY.mp3", "pop"},
+    {"cream.mp3", "squish"},
+    {"STICK PUT.mp3", "thunk"},
+    {"PAINT.mp3", "brush"},
+    {"ERASER.mp3", "rub"},
+    {"Shapes Entry.mp3", "whoosh"},
+    {"HOLE .mp3", "pop"},
+    {"KNOT.mp3", "zip"},
+    {"KNOT 2.mp3", "zip2"},
+    {"WIND .mp3", "wind"},
+    {"wind.mp3", "wind"},
+    {"kids run.mp3", "footsteps"},
+    {"mother father left.mp3", "birds"},
+    {"JOY STICK MOVE - KIDS RUN .mp3", "footsteps_fast"},
+    {"number trace.mp3", "trace"},
+    {"when other kite cut.mp3", "snap"},
+    {"when user kite cut.mp3", "fall"},
+    {"CAT UP.mp3", "meow"},
+    {"FOX TAP.mp3", "yip"},
+    {"RACOON TAP.mp3", "chitter"},
+    {"CHEER AFTER FINISH PUZZLE.mp3", "cheer"},
+    {"MAIN SCREEN.mp3", "tune"},
+    {"BREEZLE.mp3", "jingle"},
+};
+
+// Voice prompts and praise, with the time after which the game cuts each (0: never). Their
+// words, in every offered language, are in VoiceTable.txt.
+const std::vector<VoicePrompt> kVoices = {
+    {"SELECT THE PAPER YOU LOVE .mp3", 2.48},
+    {"SELECT THE SHAPE OF YOUR KITE .mp3", 2.48},
+    {"ITS TIME TO CUT THE PAPER IN CORRECT SHAPE .mp3", 2.48},
+    {"APPLY THE GLUE ON HE LINE .mp3", 0},
+    {"TIME TO PUT THE STICK ON IT .mp3", 0},
+    {"PUT THE CELLOTAP ON THE KITE .mp3", 0},
+    {"ITS TIME TO DECORATE A LOVELY KITE .mp3", 2.8},
+    {"LETS FINISH ALL THE WORK OF THE KITE BEFORE FLYING IT .mp3", 3.6},
+    {"TURN IT UP SIDE DOWN .mp3", 1.54},
+    {"MAKE HOLES ON THE KITE .mp3", 1.67},
+    {"TAKE A PRECISE MEASUREMENT .mp3", 2.03},
+    {"TIE A KNOT .mp3", 1.07},
+    {"PUT ON THE STRING.mp3", 1.51},
+    {"THREAD GOES IN THE HOLE.mp3", 0},
+    {"NOW YOUR KITE IS READY TO FLY HIGH.mp3", 2.55},
     {"ITS A LOVELY SUNNY DAY AND AMMA AND HARRY WANTS TO FLY A KITE THEY ARE HERE IN THE PARK WITH "
      "THEIR PARENTS.mp3",
-     "It's a lovely sunny day, and Amma and Harry want to fly a kite. They are here in the park "
-     "with their parents.",
-     "", 7},
-    {"LOOK HE IS SO EXCEITED .mp3", "Look, he is so excited!", "", 3},
-    {"BOY UPSET .mp3", "Oh no! My kite is stuck!", "", 3},
-    {"HO I AM LOVING IT .mp3", "Oh, I am loving it!", "", 2.5},
-    {"ITS SO MUCH FUN .mp3", "It's so much fun!", "", 3},
-    {"KITE STUCK UP IN TREE.mp3", "Oh! The kite is stuck up in the tree!", "", 0},
-    {"GOOD 1.mp3", "Good!", "", 0},
-    {"AMAZING .mp3", "Amazing!", "", 0},
-    {"GREAT CREATIVITY .mp3", "Great creativity!", "", 0},
-    {"HA HA .mp3", "Ha ha!", "", 0},
-    {"HO TERRIFIC .mp3", "Oh, terrific!", "", 0},
-    {"LOVED IT .mp3", "Loved it!", "", 0},
-    {"MARVELOUS .mp3", "Marvelous!", "", 0},
-    {"SO CUTE .mp3", "So cute!", "", 0},
-    {"SWEET .mp3", "Sweet!", "", 0},
-    {"THATS AWESOME.mp3", "That's awesome!", "", 0},
-    {"VERY DIFFERENT .mp3", "Very different!", "", 0},
-    {"WOW .mp3", "Wow!", "", 0},
-    {"SPLENDED.mp3", "Splendid!", "", 0},
-    {"WOO HOOO.mp3", "Woo hoo!", "", 0},
-    {"OH WOW THATS AWESOME.mp3", "Oh wow, that's awesome!", "", 0},
-    {"SO GOOD.mp3", "So good!", "", 0},
-    {"YOU ARE AWESOME IN FLYING THE KITE.mp3", "You are awesome at flying the kite!", "", 0},
-    {"OH OUR KITE GOT CUT.mp3", "Oh! Our kite got cut!", "", 0},
-    {"OH TRY HARD.mp3", "Oh, try hard!", "", 0},
-    {"LETS FLY OUR KITE HIGH AND CUT ALL THE OTHER KITES.mp3",
-     "Let's fly our kite high and cut all the other kites!", "", 0},
-    {"HEY KIDS LETS FLY KITE AND ENJOY THE DAY.mp3",
-     "Hey kids, let's fly a kite and enjoy the day!", "", 0},
-    {"Phase1_CTK_Appretioation1.mp3", "Great!", "", 0},
-    {"Phase1_CTK_Appretioation2.mp3", "Well done!", "", 0},
-    {"Phase1_CTK_Appretioation3.mp3", "Super!", "", 0},
-    {"Phase1_CTK_Appretioation4.mp3", "Nice cutting!", "", 0},
-    {"Phase1_CTK_Appretioation5.mp3", "Wonderful!", "", 0},
-    {"Phase1_CTK_Appretioation6.mp3", "Keep going!", "", 0},
-    {"Phase1_CTK_Appretioation7.mp3", "Excellent!", "", 0},
-    {"Phase1_CTK_Appretioation8.mp3", "Fantastic!", "", 0},
-    {"Phase1_CTK_Appretioation9.mp3", "Yay!", "", 0},
-    {"Phase1_CTK_Appretioation10.mp3", "You did it!", "", 0},
+     7},
+    {"LOOK HE IS SO EXCEITED .mp3", 3},
+    {"BOY UPSET .mp3", 3},
+    {"HO I AM LOVING IT .mp3", 2.5},
+    {"ITS SO MUCH FUN .mp3", 3},
+    {"KITE STUCK UP IN TREE.mp3", 0},
+    {"GOOD 1.mp3", 0},
+    {"AMAZING .mp3", 0},
+    {"GREAT CREATIVITY .mp3", 0},
+    {"HA HA .mp3", 0},
+    {"HO TERRIFIC .mp3", 0},
+    {"LOVED IT .mp3", 0},
+    {"MARVELOUS .mp3", 0},
+    {"SO CUTE .mp3", 0},
+    {"SWEET .mp3", 0},
+    {"THATS AWESOME.mp3", 0},
+    {"VERY DIFFERENT .mp3", 0},
+    {"WOW .mp3", 0},
+    {"SPLENDED.mp3", 0},
+    {"WOO HOOO.mp3", 0},
+    {"OH WOW THATS AWESOME.mp3", 0},
+    {"SO GOOD.mp3", 0},
+    {"YOU ARE AWESOME IN FLYING THE KITE.mp3", 0},
+    {"OH OUR KITE GOT CUT.mp3", 0},
+    {"OH TRY HARD.mp3", 0},
+    {"LETS FLY OUR KITE HIGH AND CUT ALL THE OTHER KITES.mp3", 0},
+    {"HEY KIDS LETS FLY KITE AND ENJOY THE DAY.mp3", 0},
+    {"Phase1_CTK_Appretioation1.mp3", 0},
+    {"Phase1_CTK_Appretioation2.mp3", 0},
+    {"Phase1_CTK_Appretioation3.mp3", 0},
+    {"Phase1_CTK_Appretioation4.mp3", 0},
+    {"Phase1_CTK_Appretioation5.mp3", 0},
+    {"Phase1_CTK_Appretioation6.mp3", 0},
+    {"Phase1_CTK_Appretioation7.mp3", 0},
+    {"Phase1_CTK_Appretioation8.mp3", 0},
+    {"Phase1_CTK_Appretioation9.mp3", 0},
+    {"Phase1_CTK_Appretioation10.mp3", 0},
 };
 
 // ---- synthesis ----
@@ -253,139 +238,23 @@ Samples synth(const std::string& r) {
     return s;
 }
 
-Samples chime() {
-    Samples s;
-    tone(s, 0, 0.7, note(7), note(7), 0.25, 0.25);
-    tone(s, 0.12, 0.7, note(12), note(12), 0.2, 0.25);
-    return s;
-}
-
-// ---- files ----
-bool writeWav(const std::string& path, const Samples& s) {
-    std::vector<uint8_t> b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(uint8_t(v));
-        b.push_back(uint8_t(v >> 8));
-    };
-    uint32_t data = uint32_t(s.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    u32(data);
-    for (float v : s) u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32000))));
-    return writeFile(path, b.data(), b.size());
-}
-
-// Reads the PCM of a 16-bit mono WAV (what espeak-ng writes).
-bool readWav(const std::string& path, Samples& out) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0) return false;
-    size_t p = 12;
-    while (p + 8 <= b.size()) {
-        uint32_t len = b[p + 4] | b[p + 5] << 8 | b[p + 6] << 16 | uint32_t(b[p + 7]) << 24;
-        if (std::memcmp(&b[p], "data", 4) == 0) {
-            size_t n = std::min<size_t>(len, b.size() - p - 8) / 2;
-            out.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                out[i] = int16_t(b[p + 8 + 2 * i] | b[p + 9 + 2 * i] << 8) / 32768.f;
-            return true;
-        }
-        p += 8 + len + (len & 1);
-    }
-    return false;
-}
-
-std::string espeakPath() {
-    for (const char* p : {"/usr/bin/espeak-ng", "/usr/local/bin/espeak-ng"})
-        if (access(p, X_OK) == 0) return p;
-    return "";
-}
-
-// Speaks text into a temporary WAV. The words go to espeak-ng as one argument, never through a
-// shell.
-bool speak(const std::string& exe, const std::string& text, int speed, const std::string& tmp,
-           Samples& out) {
-    std::string s = std::to_string(speed);
-    std::vector<std::string> args = {exe,  "-v", "en-us+f3", "-s", s,   "-p",
-                                     "60", "-w", tmp,        "--", text};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && readWav(tmp, out);
-    std::remove(tmp.c_str());
-    return ok;
-}
-
-void trimSilence(Samples& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::abs(s[a]) < 0.004f) ++a;
-    while (b > a && std::abs(s[b - 1]) < 0.004f) --b;
-    a = a > 200 ? a - 200 : 0;
-    b = std::min(s.size(), b + 400);
-    s = Samples(s.begin() + long(a), s.begin() + long(b));
-}
-
-Samples voice(const SoundSpec& v, const std::string& exe, const std::string& tmp) {
-    if (exe.empty()) return chime();
-    int speed = 165;
-    Samples s;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        if (!speak(exe, v.voice, speed, tmp, s)) return chime();
-        trimSilence(s);
-        double len = double(s.size()) / kRate;
-        if (v.maxSeconds <= 0 || len <= v.maxSeconds * 0.97) break;
-        speed = std::min(400, int(speed * len / (v.maxSeconds * 0.95)) + 1);
-    }
-    for (float& x : s) x *= 1.4f;  // espeak speaks softly next to the effects
-    return s;
-}
-
 }  // namespace
 
-const std::vector<SoundSpec>& soundTable() {
-    return kSounds;
-}
-
-bool writeSounds(const std::string& outDir, unsigned jobs) {
-    std::string exe = espeakPath();
-    if (exe.empty()) std::fprintf(stderr, "assetgen: espeak-ng not installed, voices are chimes\n");
+bool writeSounds(const SoundOptions& opt) {
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < jobs; ++t)
-        pool.emplace_back([&, t] {
-            std::string tmp = outDir + "/.voice" + std::to_string(t) + ".wav";
+    for (unsigned t = 0; t < std::max(1u, opt.jobs); ++t)
+        pool.emplace_back([&] {
             for (size_t i; (i = next++) < kSounds.size();) {
                 const SoundSpec& sp = kSounds[i];
-                Samples s = sp.voice.empty() ? synth(sp.effect) : voice(sp, exe, tmp);
                 std::string stem = sp.name.substr(0, sp.name.size() - 4);
-                if (!writeWav(outDir + "/" + stem + ".wav", s)) ok = false;
+                if (!writeWav(opt.outDir + "/" + stem + ".wav", synth(sp.effect))) ok = false;
             }
         });
     for (auto& t : pool) t.join();
-    return ok;
+    VoiceOptions voices{opt.outDir, opt.sourceDir, opt.cacheDir, opt.jobs};
+    return writeVoices(kVoices, voices) && ok;
 }
 
 }  // namespace assetgen

@@ -6,6 +6,7 @@
 namespace assetgen {
 namespace {
 const std::string kTT = "/usr/share/fonts/truetype/";
+const std::string kOT = "/usr/share/fonts/opentype/";
 
 const std::map<std::string, std::vector<std::string>>& roles() {
     static const std::map<std::string, std::vector<std::string>> r = {
@@ -33,6 +34,8 @@ const std::map<std::string, std::vector<std::string>>& roles() {
          {kTT + "nanum/NanumGothicBold.ttf", kTT + "nanum/NanumGothic.ttf",
           kTT + "wqy/wqy-microhei.ttc"}},
         {"cjk", {kTT + "wqy/wqy-microhei.ttc", kTT + "droid/DroidSansFallbackFull.ttf"}},
+        // Chinese, Japanese and Korean in one bold face (fonts-noto-cjk); WenQuanYi has no bold.
+        {"cjk-bold", {kOT + "noto/NotoSansCJK-Bold.ttc", kTT + "wqy/wqy-microhei.ttc"}},
     };
     return r;
 }
@@ -58,6 +61,11 @@ const std::vector<PackFont>& packFonts() {
         {"fonts/NotoSansDevanagari-Regular.ttf", "devanagari"},
         {"fonts/NanumGothic.ttf", "korean"},
         {"fonts/wqy-microhei.ttc", "cjk"},
+        // The bold faces labels fall back to for Arabic, Devanagari and CJK (the game's label
+        // fonts are bold; regular fallbacks look thin at sign and title sizes).
+        {"fonts/NotoSansArabic-Bold.ttf", "arabic-bold"},
+        {"fonts/NotoSansDevanagari-Bold.ttf", "devanagari-bold"},
+        {"fonts/NotoSansCJK-Bold.ttc", "cjk-bold"},
     };
     return f;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Free fonts from Debian packages (fonts-dejavu-core, fonts-freefont-ttf, fonts-noto-core,
-// fonts-wqy-microhei, fonts-nanum), looked up by role. Each role lists candidates; the first
-// installed one wins.
+// fonts-wqy-microhei, fonts-nanum, fonts-noto-cjk), looked up by role. Each role lists candidates;
+// the first installed one wins.
 #include <string>
 #include <vector>
 

@@ -124,7 +124,7 @@ std::string fontFileFor(const std::string& utf8, bool bold) {
         if (c >= 0xAC00 && c <= 0xD7AF) return systemFont(bold ? "korean-bold" : "korean");
         if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
             (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F))
-            return systemFont("cjk");
+            return systemFont(bold ? "cjk-bold" : "cjk");
     }
     return systemFont(bold ? "latin-bold" : "latin");
 }

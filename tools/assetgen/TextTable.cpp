@@ -11,8 +11,6 @@
 namespace assetgen {
 namespace {
 
-// Language ids of the columns after the key, in the order of the header line.
-constexpr std::array<int, 11> kColumnIds = {13, 54, 19, 10, 15, 41, 29, 26, 34, 2, 21};
 constexpr int kLanguageCount = 55;
 
 std::string trim(const std::string& s) {
@@ -35,7 +33,50 @@ std::string escapeXml(const std::string& s) {
     return o;
 }
 
+std::string wordBreakMarks(std::string s) {
+    for (size_t p; (p = s.find('_')) != std::string::npos;) s.replace(p, 1, "\u200B");
+    return s;
+}
+
 }  // namespace
+
+std::vector<TableRow> readTableRows(const std::string& source, const std::string& what) {
+    std::vector<TableRow> rows;
+    std::istringstream in(source);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cols;
+        std::string rest = line;
+        for (size_t p; (p = rest.find(" | ")) != std::string::npos; rest = rest.substr(p + 3))
+            cols.push_back(trim(rest.substr(0, p)));
+        cols.push_back(trim(rest));
+        if (cols.size() != kTableLanguages.size() + 1) {
+            std::fprintf(stderr, "assetgen: %s line %d has %zu columns, not %zu; left out\n",
+                         what.c_str(), lineNo, cols.size(), kTableLanguages.size() + 1);
+            continue;
+        }
+        TableRow row;
+        row.key = cols[0];
+        for (size_t c = 0; c < kTableLanguages.size(); ++c)
+            row.texts[c] = wordBreakMarks(cols[c + 1]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool readTableFile(const std::string& path, std::string& text) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "assetgen: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
 
 std::string textTablePlist(const std::string& source) {
     std::ostringstream out;
@@ -43,19 +84,12 @@ std::string textTablePlist(const std::string& source) {
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n";
-    std::istringstream in(source);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cols;
-        std::string rest = line;
-        for (size_t p; (p = rest.find(" | ")) != std::string::npos; rest = rest.substr(p + 3))
-            cols.push_back(trim(rest.substr(0, p)));
-        cols.push_back(trim(rest));
-        if (cols.size() != kColumnIds.size() + 1) continue;
+    for (const TableRow& row : readTableRows(source, "TextTable.txt")) {
         std::array<std::string, kLanguageCount> byId;
-        byId.fill(cols[1]);
-        for (size_t c = 0; c < kColumnIds.size(); ++c) byId[kColumnIds[c]] = cols[c + 1];
-        out << "  <key>" << escapeXml(cols[0]) << "</key>\n  <array>\n";
+        byId.fill(row.texts[0]);
+        for (size_t c = 0; c < kTableLanguages.size(); ++c)
+            byId[size_t(kTableLanguages[c].id)] = row.texts[c];
+        out << "  <key>" << escapeXml(row.key) << "</key>\n  <array>\n";
         for (const auto& t : byId) out << "    <string>" << escapeXml(t) << "</string>\n";
         out << "  </array>\n";
     }
@@ -64,14 +98,9 @@ std::string textTablePlist(const std::string& source) {
 }
 
 bool writeTextTable(const std::string& outDir, const std::string& sourceDir) {
-    std::ifstream in(sourceDir + "/TextTable.txt");
-    if (!in) {
-        std::fprintf(stderr, "assetgen: cannot read %s/TextTable.txt\n", sourceDir.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return writeFile(outDir + "/MultiLanguage.plist", textTablePlist(text.str()));
+    std::string text;
+    if (!readTableFile(sourceDir + "/TextTable.txt", text)) return false;
+    return writeFile(outDir + "/MultiLanguage.plist", textTablePlist(text));
 }
 
 }  // namespace assetgen

@@ -1,6 +1,6 @@
 // breezle-assetgen: writes the placeholder asset pack (pictures, text table, fonts, sounds,
 // particle and skeleton files) and a contact sheet of every picture.
-//   breezle-assetgen --out DIR --src TOOLDIR [--sheet FILE] [--jobs N]
+//   breezle-assetgen --out DIR --src TOOLDIR [--sheet FILE] [--cache DIR] [--jobs N]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,7 +24,7 @@ using namespace assetgen;
 namespace {
 
 struct Options {
-    std::string out, sheet, src;
+    std::string out, sheet, src, cache;
     unsigned jobs = 0;
 };
 
@@ -37,6 +37,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.src = argv[++i];
         else if (a == "--sheet" && i + 1 < argc)
             o.sheet = argv[++i];
+        else if (a == "--cache" && i + 1 < argc)
+            o.cache = argv[++i];
         else if (a == "--jobs" && i + 1 < argc)
             o.jobs = unsigned(std::atoi(argv[++i]));
         else
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) {
         std::fprintf(stderr,
-                     "usage: breezle-assetgen --out DIR --src TOOLDIR [--sheet FILE] [--jobs N]\n");
+                     "usage: breezle-assetgen --out DIR --src TOOLDIR [--sheet FILE] [--cache DIR] "
+                     "[--jobs N]\n");
         return 2;
     }
     unsigned jobs = opt.jobs ? opt.jobs : std::max(2u, std::thread::hardware_concurrency());
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     if (!writeTextTable(opt.out, opt.src)) ++failures;
     if (!copyFonts(opt.out)) ++failures;
     if (!writeEffects(opt.out)) ++failures;
-    if (!writeSounds(opt.out, jobs)) ++failures;
+    if (!writeSounds({opt.out, opt.src, opt.cache, jobs})) ++failures;
     if (!opt.sheet.empty() && !writeContactSheet(opt.sheet, pics, thumbs)) ++failures;
 
     auto t2 = std::chrono::steady_clock::now();

@@ -104,3 +104,42 @@ TEST_F(SharePicture, TheShareCallOfTheGameCopiesAndAnswersOnlyAfterwards) {
     gust::Log::removeSink(sink);
     gust::Log::setStderr(true);
 }
+
+TEST_F(SharePicture, TheGalleryTakesAPhotoOfTheDataFolderByItsFullPathOnly) {
+    std::ofstream(data / "Image_Save_Plaster.png", std::ios::binary) << "photo";
+    std::ofstream(root / "secret.png") << "not for the gallery";
+    const std::string dir = data.string() + "/";
+    auto first =
+        desktop::copyGalleryPicture(dir + "Image_Save_Plaster.png", dir, pictures.string(), when());
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(readAll(first.path), "photo");
+    auto second =
+        desktop::copyGalleryPicture(dir + "Image_Save_Plaster.png", dir, pictures.string(), when());
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_NE(second.path, first.path) << "an older copy is never replaced";
+
+    for (const std::string& path :
+         {(root / "secret.png").string(), dir + "../secret.png",
+          std::string("Image_Save_Plaster.png"), dir + "missing.png", dir, std::string()}) {
+        auto r = desktop::copyGalleryPicture(path, dir, pictures.string(), when());
+        EXPECT_FALSE(r.ok) << path;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures / "Breezle"), fs::directory_iterator()),
+              2);
+}
+
+TEST_F(SharePicture, TheGameLearnsWhetherTheGalleryTookThePhoto) {
+    std::ofstream(data / "Image_Save_Plaster.png", std::ios::binary) << "photo";
+    gust::Log::setStderr(false);
+    gust::FileUtils::shared().setWritablePath(data.string() + "/");
+    gust::JavaBridge::setShared(
+        std::make_unique<desktop::DesktopJavaBridge>(pictures.string(), [](const std::string&) {}));
+    auto& bridge = gust::JavaBridge::shared();
+    const char* sig = "(Ljava/lang/String;)V";
+    EXPECT_TRUE(bridge.callStaticMethod("com/quenda/breezle/NativeBridge", "saveToGallry", sig,
+                                        {data.string() + "/Image_Save_Plaster.png"}));
+    EXPECT_FALSE(bridge.callStaticMethod("com/quenda/breezle/NativeBridge", "saveToGallry", sig,
+                                         {"/etc/passwd"}));
+    gust::JavaBridge::setShared(nullptr);
+    gust::Log::setStderr(true);
+}

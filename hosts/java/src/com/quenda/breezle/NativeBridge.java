@@ -4,9 +4,10 @@ import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
 
-/** The bridge class: the game's callbacks from Java and the share request to Java. */
+/** The bridge class: the game's callbacks from Java the share and gallery requests to Java. */
 public class NativeBridge {
     public static final List<String> shared = Collections.synchronizedList(new ArrayList<>());
+    public static final List<String> gallery = Collections.synchronizedList(new ArrayList<>());
 
     public static native void ScaleMyView(String pixels);
     public static native void saveShareCallback();
@@ -15,5 +16,9 @@ public class NativeBridge {
 
     public static void SaveImageAndroidJNI(String fileName) {
         shared.add(fileName);
+    }
+
+    public static void saveToGallry(String filePath) {
+        gallery.add(filePath);
     }
 }

@@ -1,0 +1,104 @@
+#include "DecorationPhoto.h"
+
+#include "GameSounds.h"
+#include "KiteSnapshot.h"
+#include "ScreenLayout.h"
+#include "ScreenNodes.h"
+#include "actions/Actions.h"
+#include "audio/SoundEngine.h"
+#include "core/Director.h"
+#include "fx/ParticleSystem.h"
+#include "render/RenderTarget.h"
+#include "render/Texture.h"
+#include "render/TextureCache.h"
+
+using namespace gust;
+
+namespace {
+
+constexpr int kBackdropZ = 50, kFrameZ = 55, kCloseZ = 100, kPhotoZ = 50, kCelebrationZ = 10000;
+
+enum PhotoNode { kBackdrop, kFrame, kSecondFrame, kClose };
+const ScreenNodes::SpriteRow kPhotoNodes[] = {
+    {"level2_photo_ipad_black.png", 512, 384, 1, 1, kBackdropZ, 0, false},
+    {"level2_frame.png", 512, 384, 1, 1, kFrameZ, 0, false},
+    {"level2_frame2.png", 512, 384, 1, 1, kBackdropZ, 0, false},
+    {"Phase1_CTK_Paper_close.png", 950, 710, 1, 1, kCloseZ, DecorationPhoto::kCloseTag, false},
+};
+
+Vec2 windowCentre() {
+    const Size win = Director::getInstance()->getWinSize();
+    return {win.width / 2, win.height / 2};
+}
+
+}  // namespace
+
+std::string DecorationPhoto::fullPath() {
+    return KiteSnapshot::writablePathOf(kPhotoFile);
+}
+
+void DecorationPhoto::build(Node* parent) {
+    Sprite* nodes[4] = {};
+    ScreenNodes::addSprites(parent, kPhotoNodes, nodes);
+    backdrop_ = nodes[kBackdrop];
+    frame_ = nodes[kFrame];
+    secondFrame_ = nodes[kSecondFrame];
+    closeButton_ = nodes[kClose];
+}
+
+void DecorationPhoto::celebrate(Node* parent) {
+    celebration_ = ParticleSystem::create("PhaseCompleteParticle.plist");
+    if (celebration_) {
+        celebration_->setScale(POSX(), POSY());
+        celebration_->setPosition(windowCentre());
+        parent->addChild(celebration_, kCelebrationZ);
+    }
+    SoundEngine::shared().playEffect(GameSound::PhaseComplete);
+}
+
+void DecorationPhoto::showFrames(bool on) {
+    for (Sprite* s : {backdrop_, frame_, secondFrame_}) s->setVisible(on);
+    if (celebration_) celebration_->setVisible(!on);
+}
+
+bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
+    TextureCache::getInstance().removeAllTextures();
+    const Size win = Director::getInstance()->getWinSize();
+    RenderTarget* target = RenderTarget::create(int(win.width), int(win.height));
+    if (!target) return false;
+    target->setPosition(windowCentre());
+    showFrames(true);
+    target->begin();
+    target->visitNode(backdrop_);
+    for (Node* n : subject)
+        if (n) target->visitNode(n);
+    target->visitNode(frame_);
+    target->end();
+    showFrames(false);
+    taken_ = target->getTexture();
+    return target->saveToFile(kPhotoFile, true);
+}
+
+void DecorationPhoto::show(Node* parent, bool written) {
+    if (photo_) photo_->removeFromParent();
+    if (written) {
+        TextureCache::getInstance().removeTextureForKey(fullPath());
+        photo_ = Sprite::create(fullPath());
+    } else {
+        photo_ = taken_ ? Sprite::createWithTexture(taken_.get()) : Sprite::create();
+        photo_->setFlippedY(true);
+    }
+    taken_ = {};
+    photo_->setPosition(windowCentre());
+    parent->addChild(photo_, kPhotoZ);
+    photo_->setScale(0);
+    photo_->runAction(Sequence::create(DelayTime::create(0.3f),
+                                       EaseBackOut::create(ScaleTo::create(0.5f, POSX(), POSY()))));
+}
+
+void DecorationPhoto::dismiss() {
+    if (photo_)
+        photo_->runAction(Sequence::create(DelayTime::create(0.1f),
+                                           EaseBounceOut::create(ScaleTo::create(1.0f, 0))));
+    closeButton_->runAction(Sequence::create(DelayTime::create(0.1f), Hide::create()));
+}

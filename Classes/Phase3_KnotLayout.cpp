@@ -1,0 +1,214 @@
+// The knot scene's nodes: the table, the growing kite layer with the kite, its back paper, hole
+// marks and thread stages, and the dish with the pin and the thread; and the saved kite.
+#include <cstdio>
+#include <string>
+
+#include "GameGlobals.h"
+#include "GameSounds.h"
+#include "HintAnimation.h"
+#include "KiteSnapshot.h"
+#include "ParticleSetup.h"
+#include "Phase3_Knot.h"
+#include "ScreenLayout.h"
+#include "ScreenNodes.h"
+#include "SettingPanel.h"
+#include "actions/Actions.h"
+#include "render/Sprite.h"
+
+using namespace gust;
+using ScreenNodes::SpriteRow;
+
+namespace {
+
+constexpr float kParked = ToolDish::kParked.x;
+constexpr const char* kStockKite = "Default_kite.png";
+constexpr const char* kStockSticker = "phase_2_use_1_1.png";
+constexpr Vec2 kKiteAt{512, 382};
+constexpr int kRoundHintZ = 10;
+constexpr int kParticlesZ = 11;
+constexpr int kPanelZ = 1000000;
+
+// The table and its scenery; the scenery is scaled by the mean factor (below).
+constexpr SpriteRow kTable[] = {
+    {"Phase1_MTK_BGIPAD.png", 512, 384}, {"Ph4_Bg_Obj_1.png", 268, 766},
+    {"Ph4_Bg_Obj_2.png", 405, 746},      {"Ph4_Bg_Obj_3.png", 48, 590},
+    {"Ph4_Bg_Obj_4.png", 106, 380},      {"Ph4_Bg_Obj_5.png", 81, 50},
+};
+
+// In the kite layer, over the kite and its back paper; all start transparent.
+constexpr SpriteRow kHoleMarks[Phase3_Knot::kHoles] = {
+    {"Img_dot.png", 504, 556},
+    {"Img_dot.png", 521, 540},
+    {"Img_dot.png", 505, 302},
+    {"Img_dot.png", 518, 300},
+};
+constexpr SpriteRow kThreadStages[Phase3_Knot::kThreads] = {
+    {"Img_Thread_1.png", 721, 446, 1, 1},      {"Img_Thread_2.png", 720, 446, 1, 1},
+    {"Img_Thread_3.png", 716, 422, 1, 1.218f}, {"Img_Thread_4.png", 720, 422, 1, 1.22f},
+    {"Img_Thread_5.png", 721, 422, 1, 1.22f},  {"Img_Thread_6.png", 721, 422, 1, 1.22f},
+};
+
+// Over the kite layer, in this order.
+enum Front {
+    kNext,
+    kGuideHand,
+    kDish,
+    kMovingPin,
+    kToolTip,
+    kHitArea,
+    kMovingThread,
+    kDragHand,
+    kDishHand,
+    kFrontCount
+};
+constexpr SpriteRow kFront[kFrontCount] = {
+    {"Phase1_CTK_next.png", 976, 700, 1, 1, 10, GameTag::NextButton},
+    {"Common_Indication_Hand.png", 530, 375, 1, 1, 0, 0, false},
+    {"Img_dish.png", 8970, 119},
+    {"Imt_Movepin.png", kParked, kParked},
+    // Both behind the table: only their boxes count.
+    {"Img_dot.png", kParked, kParked, 1, 1, -1},
+    {"close.png", 830, 130, 1.5f, 1, -1},
+    {"Img_Move_thared.png", kParked, kParked},
+    {"Common_Indication_Hand.png", 944, 306, 1, 1, 0, 0, false},
+    {"Common_Indication_Hand.png", 873, 96, 1, 1, 0, 0, false},
+};
+
+std::string shapePaper(int shape, int paper) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Phase1_CTK_Tap_ShapePaper_%d%d.png", shape, paper);
+    return name;
+}
+
+}  // namespace
+
+void Phase3_Knot::buildLayout() {
+    addOverlays();
+    Sprite* table[std::size(kTable)];
+    ScreenNodes::addSprites(this, kTable, table);
+    for (size_t i = 1; i < std::size(kTable); ++i) table[i]->setScale(POSXY_MEAN());
+    addKiteLayer();
+
+    Sprite* front[kFrontCount];
+    ScreenNodes::addSprites(this, kFront, front);
+    next_button = front[kNext];
+    next_button->setScale(POSXY_MEAN());
+    next_button->setOpacity(150);
+    guide_hand = front[kGuideHand];
+    dish_ = front[kDish];
+    moving_pin = front[kMovingPin];
+    moving_pin->setAnchorPoint({0.9f, 0.1f});
+    tool_tip = front[kToolTip];
+    dish_hit_area = front[kHitArea];
+    moving_thread = front[kMovingThread];
+    moving_thread->setAnchorPoint({0.7f, 0.8f});
+    drag_hand = front[kDragHand];
+    dish_hand = front[kDishHand];
+    addDish();
+    startIdleMotions();
+}
+
+// The settings panel, the ten round hints and the particle layer, kept in the globals.
+void Phase3_Knot::addOverlays() {
+    setting_knot = SettingPanel::create();
+    addChild(setting_knot, kPanelZ);
+    for (int i = 1; i <= 10; ++i) {
+        hintObjForDot[i] = HintAnimation::create();
+        addChild(hintObjForDot[i], kRoundHintZ, GameTag::Hints);
+    }
+    Ph3_PartObj = ParticleSetup::create();
+    addChild(Ph3_PartObj, kParticlesZ, GameTag::Particles);
+}
+
+// Empty and full-screen; it grows in from the screen centre.
+void Phase3_Knot::addKiteLayer() {
+    kite_layer = Layer::create();
+    addChild(kite_layer, 0);
+    Motions::runGrowIn(kite_layer, 0.5f, 0.8f, 1.0f, false);
+    addKitePicture();
+    ScreenNodes::addSprites(kite_layer, kHoleMarks, hole_marks.data());
+    ScreenNodes::addSprites(kite_layer, kThreadStages, threads.data());
+    for (Sprite* s : hole_marks) s->setOpacity(0);
+    for (Sprite* s : threads) s->setOpacity(0);
+}
+
+// The child's decorated kite, unscaled as it was saved, or the stock kite with its sticker; the
+// back paper is the plain paper of the same kite.
+void Phase3_Knot::addKitePicture() {
+    const std::string picture = KiteSnapshot::kitePicture("Image_Save_Kites.png", kStockKite);
+    const bool saved = picture != kStockKite;
+    kite_picture = Sprite::create(picture);
+    kite_picture->setPosition(designPoint(kKiteAt.x, kKiteAt.y));
+    if (!saved) {
+        ScreenNodes::setDesignScale(kite_picture, 1);
+        Sprite* sticker = Sprite::create(kStockSticker);
+        const Size size = kite_picture->getContentSize();
+        sticker->setPosition(size.width / 2, size.height / 2);
+        kite_picture->addChild(sticker);
+    }
+    kite_layer->addChild(kite_picture);
+    back_paper = ScreenNodes::addSprite(
+        kite_layer, saved ? shapePaper(WhichShape, WhichPaper) : shapePaper(1, 1), kKiteAt.x,
+        kKiteAt.y);
+    back_paper->setOpacity(0);
+}
+
+// The pin waits in the dish; the thread takes its place when the holes are made.
+void Phase3_Knot::addDish() {
+    const Size size = dish_->getContentSize();
+    dish_pin = Sprite::create("Img_pin.png");
+    dish_pin->setPosition(size.width / 2 - 90, size.height / 2 + 10);
+    dish_->addChild(dish_pin);
+    dish_thread = Sprite::create("Img_dori.png");
+    dish_thread->setPosition(size.width / 2 - 100, size.height / 2 + 8);
+    dish_thread->setVisible(false);
+    dish_->addChild(dish_thread);
+
+    tool_dish.init(dish_, designPoint(kDishIn.x, kDishIn.y), designPoint(kDishGone.x, kDishGone.y));
+    pin_tool = tool_dish.addTool({dish_pin, moving_pin});
+    ToolDish::Tool thread{dish_thread, moving_thread};
+    thread.dishPictureStays = true;
+    thread_tool = tool_dish.addTool(thread);
+}
+
+void Phase3_Knot::startIdleMotions() {
+    guide_hand->runAction(Sequence::create(DelayTime::create(1.3f), Show::create()));
+    Motions::runHopping(guide_hand, 0.8f, 5, 2);
+    pulseInDish(dish_pin);
+    pulseInDish(dish_thread);
+    const Vec2 dragFrom = drag_hand->getPosition();
+    Motions::runForever(drag_hand, MoveTo::create(1.0f, designPoint(564, 310)),
+                        FadeTo::create(0.2f, 0), MoveTo::create(0, dragFrom),
+                        FadeTo::create(0, 255));
+    Motions::runHopping(dish_hand, 0.8f, 5, 2);
+}
+
+// The tools in the dish breathe while they wait to be picked up (their scale is the dish's).
+void Phase3_Knot::pulseInDish(Sprite* tool) {
+    Motions::runForever(tool, ScaleTo::create(0.3f, 0.95f), ScaleTo::create(0.3f, 1.0f));
+}
+
+// --- the saved kite ------------------------------------------------------------------------
+
+KiteSnapshot::SceneParts Phase3_Knot::snapshotParts() {
+    KiteSnapshot::SceneParts parts;
+    parts.hiddenWhileSnapping.push_back(threads[kThreads - 1]);
+    for (Sprite* mark : hole_marks) parts.hiddenWhileSnapping.push_back(mark);
+    parts.afterSaving = [this](Sprite* clipped) {
+        back_paper->setLocalZOrder(clipped->getLocalZOrder());
+        // The finished thread over the clipped kite, on screen only.
+        saved_thread = Sprite::create("Img_Thread_6.png");
+        saved_thread->setScale(POSX(), 1.1f * POSY());
+        saved_thread->setPosition(designPoint(721, 422));
+        addChild(saved_thread, 10000);
+    };
+    return parts;
+}
+
+void Phase3_Knot::getOnlyKite() {
+    KiteSnapshot::getOnlyKite(this, kKnotSnapshot, snapshotParts());
+}
+
+void Phase3_Knot::SaveKite() {
+    KiteSnapshot::SaveKite(this, kKnotSnapshot, kite_picture, snapshotParts());
+}

@@ -1,0 +1,61 @@
+#include "render/DecodePool.h"
+
+#include <algorithm>
+
+namespace gust {
+
+DecodePool& DecodePool::shared() {
+    static DecodePool pool;
+    return pool;
+}
+
+DecodePool::DecodePool() {
+    // Small: the game thread keeps a core, and a scene has a dozen or so pictures.
+    unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    unsigned count = std::min(4u, cores - 1);
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+}
+
+DecodePool::~DecodePool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+std::future<DecodedPicture> DecodePool::decodePng(std::vector<uint8_t> bytes) {
+    std::packaged_task<DecodedPicture()> job([bytes = std::move(bytes)] {
+        DecodedPicture out;
+        out.image = Image::decodePng(bytes.data(), bytes.size(), &out.error);
+        return out;
+    });
+    std::future<DecodedPicture> result = job.get_future();
+    if (threads_.empty()) {
+        job();
+        return result;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return result;
+}
+
+void DecodePool::work() {
+    for (;;) {
+        std::packaged_task<DecodedPicture()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, nothing left
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace gust

@@ -1,0 +1,511 @@
+// The decoration scene played by touches: tools, pages, stickers and tails, finger paint and the
+// eraser, the photo, and the kite pictures it saves.
+#include <filesystem>
+#include <string>
+
+#include "GameFixture.h"
+#include "PictureHelpers.h"
+#include "phase2_decoration.h"
+#include "render/RenderTarget.h"
+
+using gust::Vec2;
+
+namespace {
+
+constexpr Vec2 kOnKite{510, 250};      // inside the default kite's outline, below the sticker
+constexpr Vec2 kBesideKite{310, 600};  // in the kite's box, outside its outline
+constexpr int kStickerTag = phase2_decoration::kStickersTag;
+constexpr int kTailTag = phase2_decoration::kTailsTag;
+constexpr int kPaintTag = phase2_decoration::kPaintTag;
+constexpr int kCameraTag = phase2_decoration::kCameraTag;
+constexpr int kNextTag = phase2_decoration::kNextTag;
+
+class Decoration : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!hasAssets()) GTEST_SKIP() << "the generated asset pack is needed for the hit boxes";
+    }
+
+    phase2_decoration* open(double settle = 3.1) {
+        gust::Director::getInstance()->replaceScene(phase2_decoration::scene());
+        frames(1);
+        scene_ = runningLayerAs<phase2_decoration>();
+        advance(settle);
+        return scene_;
+    }
+
+    Vec2 slotPoint(int j) const {
+        gust::Sprite* slot = scene_->panel().slot(j);
+        return scene_->panel().layer()->convertToWorldSpace(slot->getPosition());
+    }
+    void tapButton(int tag) { tap(scene_->button(tag)->getPosition()); }
+    // A tool, and the time for the panel to come back with its choices.
+    void chooseTool(int tag) {
+        tapButton(tag);
+        advance(1.1);
+    }
+    void tapSlot(int j, double settle = 1.1) {
+        tap(slotPoint(j));
+        advance(settle);
+    }
+    void tapArrow(gust::Sprite* arrow) {
+        tap(scene_->panel().layer()->convertToWorldSpace(arrow->getPosition()));
+        advance(0.4);
+    }
+    void stroke(Vec2 from, Vec2 to) { drag(from, to, 0.3); }
+    // Sticker 1, tail 1 and a paint stroke on the kite.
+    void decorateAll() {
+        tapSlot(1);
+        chooseTool(kTailTag);
+        tapSlot(1);
+        chooseTool(kPaintTag);
+        stroke(kOnKite - Vec2{60, 0}, kOnKite + Vec2{60, 0});
+    }
+    void takePhoto() {
+        tapButton(kCameraTag);
+        advance(0.2);
+    }
+
+    int plays(const std::string& file) const {
+        int n = 0;
+        for (const auto& e : events("sound"))
+            n += e.value("op", "") == "play" && e.value("file", "") == file;
+        return n;
+    }
+    int praisePlays() const {
+        int n = 0;
+        for (const char* f :
+             {"AMAZING .mp3", "GREAT CREATIVITY .mp3", "HA HA .mp3", "HO TERRIFIC .mp3",
+              "LOVED IT .mp3", "MARVELOUS .mp3", "SO CUTE .mp3", "SWEET .mp3", "THATS AWESOME.mp3",
+              "VERY DIFFERENT .mp3", "WOW .mp3", "SPLENDED.mp3"})
+            n += plays(f);
+        return n;
+    }
+    uint8_t canvasAlphaAt(Vec2 p) const {
+        auto& canvas = const_cast<phase2_decoration*>(scene_)->paint().canvas();
+        return pictures::at(canvas.target()->newImage(), p.x, p.y).a;
+    }
+    static gust::Image asset(const std::string& name) {
+        std::string error;
+        auto image = gust::Image::loadPng(assetDir() + "/" + name, &error);
+        EXPECT_TRUE(image) << error;
+        return image ? *image : gust::Image(1, 1);
+    }
+    std::vector<gust::Json> messageBoxes() const { return events("msgbox"); }
+
+    phase2_decoration* scene_ = nullptr;
+};
+
+bool sameColour(gust::Color4B a, gust::Color4B b, int tolerance = 2) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// --- entry ---------------------------------------------------------------------------------
+
+TEST_F(Decoration, TheKiteGrowsInThePanelSlidesInAndTouchWaitsThreeSeconds) {
+    isFromLevel = 1;
+    open(0);
+    EXPECT_EQ(Running_Level, 2);
+    EXPECT_FALSE(scene_->isTouchEnabled());
+    EXPECT_EQ(scene_->kitePicture()->getTexture(),
+              gust::TextureCache::getInstance().addImage("Default_kite.png"));
+    EXPECT_EQ(scene_->kitePicture()->getScale(), 0);
+    EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 150);
+    EXPECT_GT(scene_->button(kStickerTag)->getNumberOfRunningActions(), 0u) << "pulsing";
+    tap(scene_->button(kTailTag)->getPosition());
+    advance(1.6);
+    EXPECT_EQ(scene_->category(), phase2_decoration::kStickers) << "too early";
+    EXPECT_NEAR(scene_->kitePicture()->getScaleX(), 1, 0.01);
+    EXPECT_NEAR(scene_->panel().layer()->getPositionX(), 0, 0.01);
+    EXPECT_EQ(plays("ITS TIME TO DECORATE A LOVELY KITE .mp3"), 1);
+    EXPECT_FALSE(scene_->isTouchEnabled());
+    advance(1.5);
+    EXPECT_TRUE(scene_->isTouchEnabled());
+}
+
+TEST_F(Decoration, PlayingThroughDecoratesTheSavedKite) {
+    gust::Image saved(1024, 768);
+    saved.fill({0, 200, 0, 255});
+    ASSERT_TRUE(saved.savePng(writablePath() + "Image_Save_Kites.png"));
+    isFromLevel = 0;
+    open(1.0);
+    EXPECT_TRUE(sameColour(pictures::at(screenshot(), 512, 384), {0, 200, 0, 255}));
+    EXPECT_EQ(scene_->kiteMaskCopy()->getTexture(), scene_->kitePicture()->getTexture());
+}
+
+// --- tools and pages -----------------------------------------------------------------------
+
+TEST_F(Decoration, TappingTheActiveToolDoesNothing) {
+    open();
+    for (int tag : {kStickerTag, kTailTag, kPaintTag}) {
+        SCOPED_TRACE(tag);
+        chooseTool(tag);
+        EXPECT_TRUE(scene_->isTouchEnabled());
+        clearRecords();
+        tapButton(tag);
+        EXPECT_TRUE(scene_->isTouchEnabled()) << "no lock: nothing happened";
+        EXPECT_EQ(plays("TAP BUTTON.mp3"), 0);
+        for (int other : {kStickerTag, kTailTag, kPaintTag})
+            EXPECT_EQ(scene_->button(other)->getNumberOfRunningActions() > 0, other == tag);
+    }
+}
+
+TEST_F(Decoration, TheArrowsTurnThePagesAndADimmedArrowIgnoresTaps) {
+    open();
+    const auto& panel = scene_->panel();
+    auto shown = [&](int category) {
+        std::string s;
+        for (int j = 1; j <= 10; ++j) s += panel.choice(category, j)->isVisible() ? '1' : '0';
+        return s;
+    };
+    EXPECT_EQ(shown(1), "1111100000");
+    tapArrow(panel.upperArrow());
+    EXPECT_EQ(scene_->page(), 0) << "dimmed on the first page";
+    tapArrow(panel.lowerArrow());
+    EXPECT_EQ(scene_->page(), 1);
+    EXPECT_EQ(shown(1), "0000011111");
+    EXPECT_EQ(panel.lowerArrow()->getOpacity(), 150);
+    EXPECT_EQ(panel.upperArrow()->getOpacity(), 255);
+    tapArrow(panel.lowerArrow());
+    EXPECT_EQ(scene_->page(), 1) << "dimmed on the second page";
+    advance(0.6);
+    EXPECT_NEAR(panel.choice(1, 8)->getScale(), 1, 0.02) << "popped in";
+
+    chooseTool(kTailTag);
+    EXPECT_EQ(scene_->page(), 0);
+    EXPECT_EQ(shown(1), "0000000000");
+    EXPECT_EQ(shown(2), "1111100000");
+    EXPECT_EQ(panel.lowerArrow()->getOpacity(), 255);
+}
+
+TEST_F(Decoration, TheChosenColourPulsesOnItsPageAndItsSlotStaysHighlighted) {
+    open();
+    const auto& panel = scene_->panel();
+    auto highlighted = [&] {
+        int lit = 0;
+        for (int j = 1; j <= 10; ++j)
+            if (panel.slot(j)->getTexture() ==
+                gust::TextureCache::getInstance().addImage("phase2_panel_on.png"))
+                lit = lit * 100 + j;
+        return lit;
+    };
+    chooseTool(kPaintTag);
+    EXPECT_EQ(scene_->chosenColour(), 2) << "the first colour is preselected";
+    EXPECT_EQ(highlighted(), 2);
+    tapArrow(panel.lowerArrow());
+    tapSlot(7);  // the blue, at the place of slot 2
+    EXPECT_EQ(scene_->chosenColour(), 7);
+    EXPECT_EQ(highlighted(), 7);
+    EXPECT_GT(panel.choice(3, 7)->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(panel.choice(3, 2)->getNumberOfRunningActions(), 0u);
+
+    tapArrow(panel.upperArrow());
+    EXPECT_EQ(highlighted(), 7) << "the slot with the colour's number, on either page";
+    EXPECT_FALSE(panel.choice(3, 7)->isVisible());
+    EXPECT_GT(panel.choice(3, 7)->getNumberOfRunningActions(), 0u) << "pulsing out of sight";
+    EXPECT_TRUE(logged("isss 3 7"));
+}
+
+// --- stickers and tails --------------------------------------------------------------------
+
+TEST_F(Decoration, TheSameStickerTwiceTakesItOffAndAThirdTimePutsItBack) {
+    open();
+    tapSlot(3);
+    EXPECT_EQ(scene_->chosenSticker(), 3);
+    EXPECT_TRUE(scene_->stickerPicture()->isVisible());
+    EXPECT_EQ(scene_->stickerPicture()->getTexture(),
+              gust::TextureCache::getInstance().addImage("phase_2_use_1_3.png"));
+    EXPECT_EQ(plays("SPARKLE 1.mp3"), 1);
+
+    tapSlot(3);
+    EXPECT_EQ(scene_->chosenSticker(), 0);
+    EXPECT_FALSE(scene_->stickerPicture()->isVisible());
+    EXPECT_EQ(plays("SPARKLE 1.mp3"), 1) << "no sparkle for taking it off";
+
+    tapSlot(3);
+    EXPECT_EQ(scene_->chosenSticker(), 3);
+    EXPECT_TRUE(scene_->stickerPicture()->isVisible());
+    EXPECT_EQ(plays("SPARKLE 1.mp3"), 2);
+    EXPECT_TRUE(scene_->stickerUsed());
+    EXPECT_FALSE(scene_->tailUsed());
+}
+
+TEST_F(Decoration, ANewTailReplacesTheOldOneAndTheStickerStays) {
+    open();
+    tapSlot(2);
+    chooseTool(kTailTag);
+    tapSlot(4);
+    tapSlot(5);
+    EXPECT_EQ(scene_->chosenTail(), 5);
+    EXPECT_EQ(scene_->tailPicture()->getTexture(),
+              gust::TextureCache::getInstance().addImage("phase_2_use_2_5.png"));
+    EXPECT_EQ(scene_->chosenSticker(), 2);
+    EXPECT_TRUE(scene_->stickerPicture()->isVisible());
+}
+
+TEST_F(Decoration, AColourThenAStickerStopsPainting) {
+    open();
+    chooseTool(kPaintTag);
+    tapSlot(4);
+    EXPECT_TRUE(scene_->paint().drawing());
+    chooseTool(kStickerTag);
+    EXPECT_FALSE(scene_->paint().drawing());
+    const int before = scene_->paint().stampsDrawn();
+    stroke(kOnKite, kOnKite + Vec2{80, 0});
+    EXPECT_EQ(scene_->paint().stampsDrawn(), before);
+    chooseTool(kPaintTag);
+    tapSlot(4);
+    tapSlot(1);  // back on the stickers' page: a sticker chosen stops painting too
+    chooseTool(kStickerTag);
+    tapSlot(1);
+    EXPECT_FALSE(scene_->paint().drawing());
+}
+
+// A request plays for 12 of 15 draws, and never within 1.5 s of the last sound.
+TEST_F(Decoration, AppreciationPlaysForTwelveOfFifteenDrawsAndKeepsItsDistance) {
+    open();
+    int expected = 0;
+    for (int i = 0; i < 60; ++i) {
+        gust::Random peek = gust::Random::shared();
+        const bool plays = peek.next() % 15 < 12;
+        const int before = praisePlays();
+        scene_->AppritiationSound();
+        EXPECT_EQ(praisePlays() - before, plays ? 1 : 0) << i;
+        EXPECT_EQ(scene_->appreciationAllowed(), !plays);
+        expected += plays;
+        scene_->setTrueAppritiationSound();
+    }
+    EXPECT_GT(expected, 40);
+    EXPECT_LT(expected, 60);
+
+    while (praisePlays() == expected) scene_->AppritiationSound();
+    const int played = praisePlays();
+    for (int i = 0; i < 20; ++i) scene_->AppritiationSound();
+    advance(1.4);
+    for (int i = 0; i < 20; ++i) scene_->AppritiationSound();
+    EXPECT_EQ(praisePlays(), played) << "within 1.5 s of the last";
+    advance(0.2);
+    for (int i = 0; i < 20; ++i) scene_->AppritiationSound();
+    EXPECT_EQ(praisePlays(), played + 1);
+}
+
+// --- painting ------------------------------------------------------------------------------
+
+TEST_F(Decoration, StampsFallOnePointApartBothEndsIncluded) {
+    open();
+    chooseTool(kPaintTag);
+    struct Case {
+        Vec2 by;
+        int stamps;
+    };
+    for (const Case& c : {Case{{1, 0}, 0}, Case{{0.6f, 0.6f}, 0}, Case{{40, 0}, 41},
+                          Case{{24, 32}, 41}, Case{{1.5f, 0}, 2}}) {
+        const int before = scene_->paint().stampsDrawn();
+        touchDown(kOnKite);
+        frames(1);
+        touchMove(kOnKite + c.by);
+        frames(1);
+        EXPECT_EQ(scene_->paint().stampsDrawn() - before, c.stamps) << c.by.x << "," << c.by.y;
+        touchUp(kOnKite + c.by);
+        frames(1);
+    }
+    EXPECT_EQ(plays("PAINT.mp3"), 1) << "one stroke sound within its two seconds";
+    const auto stops =
+        std::count_if(recordingAudio().calls().begin(), recordingAudio().calls().end(),
+                      [](const gust::Json& c) { return c.value("op", "") == "stop"; });
+    EXPECT_GE(stops, 1) << "lifting the finger stops it";
+}
+
+TEST_F(Decoration, PaintShowsOnlyInsideTheOutlineAndTheEraserTakesItAway) {
+    open();
+    const gust::Image before = screenshot();
+    chooseTool(kPaintTag);
+    stroke(kOnKite - Vec2{60, 0}, kOnKite + Vec2{60, 0});
+    stroke(kBesideKite - Vec2{50, 0}, kBesideKite + Vec2{50, 0});
+    gust::Image painted = screenshot();
+    EXPECT_FALSE(sameColour(pictures::at(painted, kOnKite.x, kOnKite.y),
+                            pictures::at(before, kOnKite.x, kOnKite.y), 20));
+    EXPECT_GT(canvasAlphaAt(kBesideKite), 60) << "on the canvas";
+    EXPECT_TRUE(sameColour(pictures::at(painted, kBesideKite.x, kBesideKite.y),
+                           pictures::at(before, kBesideKite.x, kBesideKite.y), 0))
+        << "but hidden by the cover";
+
+    const uint8_t paintAlpha = canvasAlphaAt(kOnKite);
+    tapSlot(1);  // the eraser
+    EXPECT_TRUE(scene_->paint().eraseOn());
+    stroke(kOnKite - Vec2{60, 0}, kOnKite + Vec2{60, 0});
+    EXPECT_LT(canvasAlphaAt(kOnKite), paintAlpha / 4);
+    EXPECT_TRUE(sameColour(pictures::at(screenshot(), kOnKite.x, kOnKite.y),
+                           pictures::at(before, kOnKite.x, kOnKite.y), 12));
+    EXPECT_EQ(plays("ERASER.mp3"), 1);
+}
+
+TEST_F(Decoration, TheCameraLightsOnlyOnceAStickerATailAndPaintWereUsed) {
+    for (int brush : {2, 1}) {  // a colour, then the eraser: erasing counts as painting
+        SCOPED_TRACE(brush);
+        open();
+        tapSlot(1);
+        chooseTool(kTailTag);
+        tapSlot(1);
+        EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 150);
+        tapButton(kCameraTag);
+        EXPECT_EQ(scene_->step(), phase2_decoration::Step::Decorating) << "dimmed: no photo";
+        chooseTool(kPaintTag);
+        tapSlot(brush);
+        EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 150);
+        stroke(kOnKite, kOnKite + Vec2{30, 0});
+        EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 255);
+    }
+}
+
+// --- the photo -----------------------------------------------------------------------------
+
+TEST_F(Decoration, ThePhotoHoldsTheDecoratedKiteInItsFrameWithoutPanelOrButtons) {
+    open();
+    decorateAll();
+    clearRecords();
+    takePhoto();
+    EXPECT_EQ(scene_->step(), phase2_decoration::Step::PhotoShown);
+    ASSERT_TRUE(fileWritten("Image_Save_Plaster.png"));
+    auto photo = gust::Image::loadPng(writablePath() + "Image_Save_Plaster.png");
+    ASSERT_TRUE(photo);
+    ASSERT_EQ(photo->width(), 1024);
+    const gust::Image frame = asset("level2_frame.png");
+    const gust::Image background = asset("phase2_ipad.png");
+    const gust::Image sticker = asset("phase_2_use_1_1.png");
+    EXPECT_TRUE(sameColour(pictures::at(*photo, 20, 20), pictures::at(frame, 20, 20)));
+    EXPECT_TRUE(sameColour(pictures::at(*photo, 957, 560), pictures::at(frame, 957, 560)))
+        << "the stickers button is not in it";
+    EXPECT_TRUE(sameColour(pictures::at(*photo, 150, 400), pictures::at(background, 150, 400)))
+        << "nor the panel";
+    EXPECT_TRUE(sameColour(pictures::at(*photo, 504, 369), pictures::at(sticker, 80, 79)));
+    EXPECT_FALSE(sameColour(pictures::at(*photo, kOnKite.x, kOnKite.y),
+                            pictures::at(asset("Default_kite.png"), kOnKite.x, kOnKite.y), 20))
+        << "the paint is in it";
+
+    const auto java = javaCalls("saveToGallry");
+    ASSERT_EQ(java.size(), 1u);
+    EXPECT_EQ(java[0].call.args[0], writablePath() + "Image_Save_Plaster.png");
+    ASSERT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes()[0].value("title", ""), "Saved");
+    EXPECT_EQ(plays("particle 2.mp3"), 1);
+    advance(1.0);
+    EXPECT_NEAR(scene_->photo().photo()->getScaleX(), 1, 0.01) << "grown in";
+    EXPECT_TRUE(scene_->photo().closeButton()->isVisible());
+}
+
+TEST_F(Decoration, TheNextTapDismissesThePhotoAndLocksTouchForThreeSeconds) {
+    open();
+    decorateAll();
+    takePhoto();
+    advance(1.0);
+    const int strokes = scene_->paint().stampsDrawn();
+    stroke(kOnKite, kOnKite + Vec2{50, 0});
+    EXPECT_EQ(scene_->paint().stampsDrawn(), strokes) << "no painting under the photo";
+    EXPECT_EQ(scene_->step(), phase2_decoration::Step::Decorating) << "that touch dismissed it";
+    EXPECT_FALSE(scene_->isTouchEnabled());
+    EXPECT_EQ(scene_->category(), phase2_decoration::kPaint);
+    advance(1.2);
+    EXPECT_NEAR(scene_->photo().photo()->getScale(), 0, 0.01);
+    EXPECT_FALSE(scene_->photo().closeButton()->isVisible());
+    advance(1.3);
+    EXPECT_FALSE(scene_->isTouchEnabled());
+    advance(0.3);
+    EXPECT_TRUE(scene_->isTouchEnabled());
+}
+
+// The "saved" message only once the photo is on disk and the gallery took it.
+TEST_F(Decoration, AFailedPhotoShowsNoSuccessAndKeepsTheEarlierPhoto) {
+    open();
+    decorateAll();
+    takePhoto();
+    advance(1.0);
+    tap({512, 384});
+    advance(3.2);
+    const auto earlier = pictures::fileBytes(writablePath() + "Image_Save_Plaster.png");
+    ASSERT_FALSE(earlier.empty());
+
+    // The write cannot even start: its temporary file's name is taken by a folder.
+    std::filesystem::create_directories(writablePath() + ".Image_Save_Plaster.png.tmp/x");
+    clearRecords();
+    stroke(kOnKite + Vec2{0, 40}, kOnKite + Vec2{80, 40});
+    takePhoto();
+    EXPECT_TRUE(messageBoxes().empty());
+    EXPECT_TRUE(javaCalls("saveToGallry").empty()) << "nothing to hand over";
+    EXPECT_TRUE(logged("could not be saved"));
+    EXPECT_EQ(pictures::fileBytes(writablePath() + "Image_Save_Plaster.png"), earlier);
+    EXPECT_EQ(scene_->step(), phase2_decoration::Step::PhotoShown) << "the child still sees it";
+    advance(1.0);
+    EXPECT_GT(scene_->photo().photo()->getScaleX(), 0.9f);
+
+    // Written, but the gallery does not take it.
+    tap({512, 384});
+    ASSERT_EQ(scene_->step(), phase2_decoration::Step::Decorating);
+    advance(3.2);
+    std::filesystem::remove_all(writablePath() + ".Image_Save_Plaster.png.tmp");
+    bridge().setMissing("com/quenda/breezle/NativeBridge", "saveToGallry");
+    takePhoto();
+    EXPECT_EQ(javaCalls("saveToGallry").size(), 1u);
+    EXPECT_TRUE(messageBoxes().empty());
+    EXPECT_NE(pictures::fileBytes(writablePath() + "Image_Save_Plaster.png"), earlier);
+}
+
+// --- leaving -------------------------------------------------------------------------------
+
+TEST_F(Decoration, TheNextButtonSavesBothPicturesWithNothingDecorated) {
+    isFromLevel = 1;
+    open();
+    tapButton(kNextTag);
+    EXPECT_EQ(isFromLevel, 0);
+    EXPECT_EQ(scene_->step(), phase2_decoration::Step::Leaving);
+    EXPECT_TRUE(fileWritten("Image_OnlyKiteSave.png"));
+    EXPECT_TRUE(fileWritten("Image_Save_Kites.png"));
+    pressBack();  // refused: the scene is already leaving
+    advance(1.6);
+    EXPECT_EQ(runningLayerName(), "Phase3_Knot");
+    EXPECT_EQ(scenesShown().back(), "Phase3_Knot");
+}
+
+TEST_F(Decoration, TheSavedKiteHoldsTheStickerAndTheTailHangingBelowIt) {
+    open();
+    tapSlot(1);
+    chooseTool(kTailTag);
+    tapSlot(1);
+    tapButton(kNextTag);
+    auto kite = gust::Image::loadPng(writablePath() + "Image_Save_Kites.png");
+    ASSERT_TRUE(kite);
+    const gust::Image sticker = asset("phase_2_use_1_1.png");
+    EXPECT_TRUE(sameColour(pictures::at(*kite, 504, 369), pictures::at(sticker, 80, 79)));
+    // The tail below the kite's outline, where the clip alone would leave nothing.
+    const gust::Image tail = asset("phase_2_use_2_1.png");
+    const gust::Image plain = asset("Default_kite.png");
+    int kept = 0, shouldBe = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 429; x < 589; ++x) {
+            if (pictures::at(plain, x, y).a > 0) continue;
+            const auto t = tail.pixel(x - 429, 239 - (y + 10));
+            if (t.a < 255) continue;
+            ++shouldBe;
+            kept += pictures::at(*kite, x, y).a == 255;
+        }
+    EXPECT_GT(shouldBe, 100);
+    EXPECT_EQ(kept, shouldBe);
+}
+
+TEST_F(Decoration, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
+    gust::Scene* levelMap = nullptr;
+    ScreenFlow::levelMapSceneFactory() = [&] { return levelMap = gust::Scene::create(); };
+    open(1.5);
+    pressBack();
+    EXPECT_EQ(levelMap, nullptr);
+    advance(0.6);
+    pressBack();
+    ASSERT_NE(levelMap, nullptr);
+    EXPECT_FALSE(fileWritten("Image_Save_Kites.png"));
+    EXPECT_EQ(recordingAudio().calls().back().value("op", ""), "stopAll");
+    ScreenFlow::levelMapSceneFactory() = nullptr;
+}
+
+}  // namespace
