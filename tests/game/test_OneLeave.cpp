@@ -89,11 +89,11 @@ TEST_P(LevelMapSameFrame, BackAndALevelTapLeaveOnceForTheFirst) {
     frames(1);
     touchUp(level);
     if (c.backButton) touchUp(backButton, 1);
-    advance(3.0);
+    EXPECT_EQ(map->chosenLevel(), c.backFirst ? 0 : 2);
+    advance(3.0);  // the map is gone now
 
     ASSERT_EQ(events("scene").size(), 1u);
     EXPECT_EQ(events("scene")[0]["name"], c.backFirst ? "HelloWorld" : "Phase1_CutTheKite");
-    EXPECT_EQ(map->chosenLevel(), c.backFirst ? 0 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, LevelMapSameFrame,
@@ -130,16 +130,15 @@ TEST_P(PanelSameFrame, PanelButtonAndBackKeyBuildOneLevelMap) {
     if (backFirst) pressBack();
     touchUp(where(button));
     if (!backFirst) pressBack();
-    advance(2.0);
-    // A second press while the first waits changes nothing either.
+    // A second press while the first waits (or fades) changes nothing either.
     tap(where(button));
-    advance(2.0);
+    EXPECT_FALSE(phase->isKeypadEnabled());
+    advance(3.0);  // the phase is gone now
 
     EXPECT_EQ(levelMapsBuilt, 1);
     ASSERT_EQ(events("scene").size(), 1u);
     EXPECT_EQ(events("scene")[0]["name"], "Level_Screen");
     EXPECT_EQ(events("scene")[0]["transition"], backFirst ? 1.0 : 1.5);
-    EXPECT_TRUE(phase->inputGate().isLeaving());
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, PanelSameFrame, testing::Bool(), [](const auto& info) {
