@@ -41,14 +41,14 @@ void Phase1_CutTheKite::buildPaperNodes() {
 }
 
 void Phase1_CutTheKite::buildButtons() {
-    paperButton_ = placed("Phase1_CTK_kite_paper.png", 71, 263);
+    paperButton_ = markButton(placed("Phase1_CTK_kite_paper.png", 71, 263));
     addChild(paperButton_, 5, kPaperButtonTag);
-    shapeButton_ = placed("Phase1_CTK_kite_shape.png", 953, 263);
+    shapeButton_ = markButton(placed("Phase1_CTK_kite_shape.png", 953, 263));
     addChild(shapeButton_, 5, kShapeButtonTag);
     nextButton_ = placed("Phase1_CTK_next.png", 975, 714);
     nextButton_->setOpacity(kDimmed);
     addChild(nextButton_, 5, kNextButtonTag);
-    popupBackdrop_ = placed("Complete_PopupBg.png", 512, 384);
+    popupBackdrop_ = markCover(placed("Complete_PopupBg.png", 512, 384));
     addChild(popupBackdrop_, 6);
 }
 
@@ -72,13 +72,13 @@ Phase1_CutTheKite::ChoicePanel Phase1_CutTheKite::buildPanel(const char* title, 
     wrapText(p.title, {titleWidth, strip.height});
     p.titleStrip->addChild(p.title);
 
-    p.closeButton = placed("Phase1_CTK_Paper_close.png", 809, 650);
+    p.closeButton = markButton(placed("Phase1_CTK_Paper_close.png", 809, 650));
     p.closeButton->setScale(meanScale());
     p.layer->addChild(p.closeButton);
 
     for (int k = 1; k <= kChoices; ++k) {
         Sprite* button =
-            placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y);
+            markButton(placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y));
         p.layer->addChild(button);
         Sprite* thumb = Sprite::create(format(thumbnailFormat, k));
         const Size& size = button->getContentSize();
@@ -116,4 +116,20 @@ void Phase1_CutTheKite::SetShape() {
     }
     for (int i = 0; i < kMarkers; ++i)
         if (marker_[i]) marker_[i]->setPosition(slot[i]);
+}
+
+// The brush on the first path point, the snapshot it wears away, and the probe that follows
+// the finger.
+void Phase1_CutTheKite::buildCutter() {
+    // Erases: each stamp multiplies the snapshot's alpha by (1 - brush alpha).
+    brush_ = BrushCanvas::makeBrush(this, "fire.png", BrushCanvas::Brush::Eraser);
+    brush_->setPosition(pathPoint(0));
+    brush_->setScale(meanScale());
+    canvas_.create(this, 4, BrushCanvas::Kind::WornSnapshot);
+    reset();
+
+    probe_ = placed(kMarkerOff, 0, 0);
+    probe_->setPosition(marker_[0]->getPosition());
+    probe_->setVisible(false);
+    addChild(probe_, 0);
 }

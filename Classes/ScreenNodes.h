@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Motions.h"
+#include "core/Touch.h"
 #include "render/Label.h"
 #include "render/Sprite.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -46,9 +47,27 @@ void addSprites(gust::Node* parent, const SpriteRow (&rows)[N], gust::Sprite** o
     addSprites(parent, rows, N, out);
 }
 
+// Marks `node` as a button, or no longer one (a dimmed or spent button): the desktop pointer
+// is a hand over its box while its screen takes touches. Returns the node, so that building
+// and marking is one line: `play_ = markButton(addSprite(this, "MAIN_play.png", 512, 266));`
+template <class T>
+T* markButton(T* node, bool on = true) {
+    if (node) node->setTapRole(on ? gust::TapRole::Button : gust::TapRole::None);
+    return node;
+}
+// Marks a popup's backdrop: while it shows, no button behind it gets the hand.
+template <class T>
+T* markCover(T* node) {
+    if (node) node->setTapRole(gust::TapRole::Cover);
+    return node;
+}
+
 // The localised title `key` on a panel's title plate: the panels' brown stencil lettering at
 // size 30, shrunk to fit `width` points.
 gust::Label* addPlateTitle(gust::Sprite* plate, const std::string& key, float width);
+
+// The first touch of a set in `layer`'s space, or `last` for an empty set.
+gust::Vec2 touchIn(const gust::Node* layer, const gust::TouchSet& touches, gust::Vec2 last = {});
 
 // Whether `point` (in the parent's space of `node`) lies in the node's box.
 bool holds(const gust::Node* node, const gust::Vec2& point);
