@@ -123,6 +123,10 @@ const SettingsStore::Stored* SettingsStore::find(const std::string& key) {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+bool SettingsStore::has(const std::string& key) {
+    return find(key) != nullptr;
+}
+
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
     const Stored* v = find(key);
     if (!v) return defaultValue;
@@ -162,6 +166,7 @@ void SettingsStore::store(const std::string& key, Stored value) {
     std::string k = asUtf8(key);
     EventLog::emit("setting", {{"key", k}, {"value", toJson<Json>(value)}});
     values_.insert_or_assign(std::move(k), std::move(value));
+    if (flushOnWrite_) flush();
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {
