@@ -73,6 +73,9 @@ void phase2_decoration::buildButtons() {
     Sprite* nodes[5] = {};
     ScreenNodes::addSprites(this, kButtons, nodes);
     std::copy(std::begin(nodes), std::end(nodes), buttons_.begin());
+    // The active tool (it pulses) and the dimmed camera do not answer.
+    for (Sprite* b : {buttons_[kNext], buttons_[kTailsButton], buttons_[kPaintButton]})
+        ScreenNodes::markButton(b);
     buttons_[kCamera]->setOpacity(DecorationPanel::kDimmed);
     runToolPulse(buttons_[kStickersButton]);
     ScreenNodes::addSprites(this, kDecorations, target_.data());

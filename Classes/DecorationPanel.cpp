@@ -66,8 +66,8 @@ void DecorationPanel::buildSlotsAndChoices() {
         const float y = kSlotY[(j - 1) % kPerPage];
         slots_[j - 1] = ScreenNodes::addSprite(layer_, kSlotOff, kSlotX, y, kSlotZ);
         for (int c = 1; c <= kCategories; ++c)
-            choices_[c - 1][j - 1] =
-                ScreenNodes::addSprite(layer_, choiceFile(c, j), kSlotX, y, kChoiceZ);
+            choices_[c - 1][j - 1] = ScreenNodes::markButton(
+                ScreenNodes::addSprite(layer_, choiceFile(c, j), kSlotX, y, kChoiceZ));
     }
 }
 
@@ -124,6 +124,8 @@ void DecorationPanel::showPage(int category, int page, bool bounce) {
 void DecorationPanel::litArrowsFor(int page) {
     lowerArrow_->setOpacity(page == 0 ? kLit : kDimmed);
     upperArrow_->setOpacity(page == 0 ? kDimmed : kLit);
+    ScreenNodes::markButton(lowerArrow_, page == 0);
+    ScreenNodes::markButton(upperArrow_, page != 0);
 }
 
 void DecorationPanel::allSlotsOff() {

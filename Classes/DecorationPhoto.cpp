@@ -43,7 +43,7 @@ void DecorationPhoto::build(Node* parent) {
     backdrop_ = nodes[kBackdrop];
     frame_ = nodes[kFrame];
     secondFrame_ = nodes[kSecondFrame];
-    closeButton_ = nodes[kClose];
+    closeButton_ = ScreenNodes::markButton(nodes[kClose]);
 }
 
 void DecorationPhoto::celebrate(Node* parent) {
@@ -89,6 +89,7 @@ void DecorationPhoto::show(Node* parent, bool written) {
         photo_->setFlippedY(true);
     }
     taken_ = {};
+    ScreenNodes::markCover(photo_);
     photo_->setPosition(windowCentre());
     parent->addChild(photo_, kPhotoZ);
     photo_->setScale(0);

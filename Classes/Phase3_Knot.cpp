@@ -132,6 +132,7 @@ void Phase3_Knot::enterStep(Step next) {
             Ph3_PartObj->ResetParticle(true, designPoint(500, 500), 0.5f);
             Motions::runBreathing(next_button, 0.5f, 0.95f);
             next_button->setOpacity(255);
+            ScreenNodes::markButton(next_button);
             break;
         default:
             break;

@@ -94,7 +94,8 @@ void Phase3_Knot::buildLayout() {
     next_button = front[kNext];
     next_button->setScale(POSXY_MEAN());
     next_button->setOpacity(150);
-    guide_hand = front[kGuideHand];
+    // The guide hand shows only while a tap on it moves the kite on.
+    guide_hand = ScreenNodes::markButton(front[kGuideHand]);
     dish_ = front[kDish];
     moving_pin = front[kMovingPin];
     moving_pin->setAnchorPoint({0.9f, 0.1f});

@@ -215,6 +215,7 @@ void Phase5_FlyTheKite::kiteStuck() {
     hintLayer_->BlinkHint(designPoint(kStuckHint.x, kStuckHint.y));
     family_.loseKite();
     scenery_.stuckKite()->setVisible(true);
+    ScreenNodes::markButton(scenery_.stuckKite());  // until its tap opens the maze
     family_.showSad();
     stopAmbient();
     unschedule(&Phase5_FlyTheKite::RunAction);
@@ -223,6 +224,7 @@ void Phase5_FlyTheKite::kiteStuck() {
 void Phase5_FlyTheKite::openPuzzle() {
     sound().playEffect(GameSound::Tap);
     hintLayer_->HideHint();
+    ScreenNodes::markButton(scenery_.stuckKite(), false);
     puzzle = Phase5_Puzzle::create();
     if (!puzzle) {
         log("Phase5_FlyTheKite: the maze could not be built; the kite stays in the tree");
@@ -235,6 +237,7 @@ void Phase5_FlyTheKite::openPuzzle() {
 
 void Phase5_FlyTheKite::celebrate() {
     nextButton_->setOpacity(kNextLit);
+    ScreenNodes::markButton(nextButton_);
     ScreenNodes::runBreathing(nextButton_, 0.5f, 0.9f);
     family_.celebrate();
     scenery_.stuckKite()->setVisible(false);

@@ -80,9 +80,9 @@ bool Phase5_Puzzle::init() {
 void Phase5_Puzzle::buildLayout() {
     Sprite* pictures[kPictures] = {};
     ScreenNodes::addSprites(this, kLayout, pictures);
-    backdrop_ = pictures[kBackdrop];
+    backdrop_ = ScreenNodes::markCover(pictures[kBackdrop]);
     backdrop_->setOpacity(200);
-    reel_ = pictures[kReel];
+    reel_ = ScreenNodes::markButton(pictures[kReel]);
     addKite();
 }
 
@@ -106,6 +106,7 @@ void Phase5_Puzzle::SetVertext() {
 // The only place the step changes.
 void Phase5_Puzzle::enterStep(Step next) {
     step_ = next;
+    ScreenNodes::markButton(reel_, next == Step::Waiting);  // a trace starts on the reel
     switch (next) {
         case Step::Waiting:
             pen_ = reel_->getPosition();

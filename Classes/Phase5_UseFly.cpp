@@ -124,6 +124,7 @@ void Phase5_UseFly::startOpeningHint() {
 void Phase5_UseFly::enterStep(Step next) {
     const Step previous = step_;
     step_ = next;
+    ScreenNodes::markButton(changeSky_, next == Step::Fight);
     switch (next) {
         case Step::Help:
             overlays_.openHelp();

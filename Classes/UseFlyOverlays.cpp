@@ -27,7 +27,7 @@ const SpriteRow kHelpRows[] = {
     {"phase5_Help_3.png", 662, 240},
     {"phase5_Help_4.png", 362, 240},
 };
-enum HelpRow { kHelpClose = 2, kHelpPlate = 3, kFirstHelpPicture = 4 };
+enum HelpRow { kHelpBackdrop = 0, kHelpClose = 2, kHelpPlate = 3, kFirstHelpPicture = 4 };
 
 const SpriteRow kGameOverRows[] = {
     {"ph5_black-image.png", 512, 384},
@@ -36,7 +36,7 @@ const SpriteRow kGameOverRows[] = {
     {"Setting_menu.png", 572, 384},
     {"Phase1_CTK_Pannle_3.png", 512, 580},
 };
-enum GameOverRow { kRetry = 2, kMenu = 3, kGameOverPlate = 4 };
+enum GameOverRow { kGameOverBackdrop = 0, kRetry = 2, kMenu = 3, kGameOverPlate = 4 };
 // clang-format on
 
 MenuItemImage* chooserItem(const char* picture, int tag, const MenuCallback& onItem) {
@@ -63,15 +63,17 @@ Layer* UseFlyOverlays::addOverlay(int z) {
     return layer;
 }
 
+// The chooser's backdrop is a disabled item, so the layer itself hides what lies behind it.
 void UseFlyOverlays::createChooserLayer() {
-    chooser_ = addOverlay(101);
+    chooser_ = ScreenNodes::markCover(addOverlay(101));
 }
 
 void UseFlyOverlays::buildHelp() {
     help_ = addOverlay(100);
     Sprite* sprites[std::size(kHelpRows)] = {};
     ScreenNodes::addSprites(help_, kHelpRows, sprites);
-    helpClose_ = sprites[kHelpClose];
+    ScreenNodes::markCover(sprites[kHelpBackdrop]);
+    helpClose_ = ScreenNodes::markButton(sprites[kHelpClose]);
     helpClose_->setScale(POSXY_MEAN());
     ScreenNodes::addPlateTitle(sprites[kHelpPlate], "Help Screen", kTitleWidth);
     for (int n = 0; n < 4; ++n) helpPictures_[n] = sprites[kFirstHelpPicture + n];
@@ -81,8 +83,9 @@ void UseFlyOverlays::buildGameOver() {
     gameOver_ = addOverlay(100);
     Sprite* sprites[std::size(kGameOverRows)] = {};
     ScreenNodes::addSprites(gameOver_, kGameOverRows, sprites);
-    retry_ = sprites[kRetry];
-    menuButton_ = sprites[kMenu];
+    ScreenNodes::markCover(sprites[kGameOverBackdrop]);
+    retry_ = ScreenNodes::markButton(sprites[kRetry]);
+    menuButton_ = ScreenNodes::markButton(sprites[kMenu]);
     ScreenNodes::addPlateTitle(sprites[kGameOverPlate], "Game Over", kTitleWidth);
 }
 
@@ -90,7 +93,7 @@ void UseFlyOverlays::buildChooserMenus(MenuCallback onItem) {
     if (menuA_) return;
     backdrop_ = chooserItem("ph5_black-image.png", kSwallowTag, onItem);
     backdrop_->setEnabled(false);
-    panel_ = chooserItem("ph5_panel.png", kSwallowTag, onItem);
+    panel_ = ScreenNodes::markCover(chooserItem("ph5_panel.png", kSwallowTag, onItem));
     menuA_ = Menu::create({backdrop_, panel_});
     chooser_->addChild(menuA_);
 

@@ -190,6 +190,7 @@ void phase2_decoration::chooseTool(Category tool) {
     for (Button b : {kStickersButton, kTailsButton, kPaintButton}) {
         buttons_[b]->stopAllActions();
         buttons_[b]->setScale(POSX(), POSY());
+        ScreenNodes::markButton(buttons_[b], b != pressed);
     }
     runToolPulse(buttons_[pressed]);
     if (tool == kPaint)
@@ -296,7 +297,10 @@ void phase2_decoration::strokeEnded(Vec2 p) {
     SoundEngine::shared().stopEffect(throttledEffect().id);
     log("ccp(POSX*%2.0f,POSY*%2.0f)", p.x, p.y);
     if (setting_deco) setting_deco->setVisible(true);
-    if (allToolsUsed()) buttons_[kCamera]->setOpacity(DecorationPanel::kLit);
+    if (allToolsUsed()) {
+        buttons_[kCamera]->setOpacity(DecorationPanel::kLit);
+        ScreenNodes::markButton(buttons_[kCamera]);
+    }
     if (step_ == Step::Decorating && category_ == kPaint && paint_.drawing() &&
         ScreenNodes::holds(kiteMask_, p) && paint_.painted() && Random::shared().next() % 5 == 3)
         AppritiationSound();

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,16 @@ protected:
     static gust::Node* buttonUnder(gust::Vec2 p) {
         gust::Director* d = gust::Director::getInstance();
         return d->buttonUnder(d->convertToUI(p));
+    }
+    // A point (design points) and the button a pointer there shows the hand over, null for none.
+    struct ButtonMark {
+        const char* what;
+        gust::Vec2 at;
+        const gust::Node* button;
+    };
+    static void expectButtons(const char* when, std::initializer_list<ButtonMark> marks) {
+        for (const ButtonMark& m : marks)
+            EXPECT_EQ(buttonUnder(m.at), m.button) << when << ": " << m.what;
     }
     // The screen layer of the running scene (of the incoming one during a fade); null if none.
     gust::Layer* runningLayer() const {

@@ -606,4 +606,35 @@ TEST_F(KnotScene, PraiseOnAboutOneCallInThree) {
     EXPECT_LT(praised, 130);
 }
 
+// The guide hand answers while it shows, the next button once lit; the dish's tools are
+// dragged, not buttons.
+TEST_F(KnotScene, PointerShowsTheHandOverTheGuideHandAndTheLitNextButton) {
+    open();
+    frames(1);
+    expectButtons("opening", {{"hidden guide hand", scene_->guideHand()->getPosition(), nullptr}});
+    advance(1.4);
+    struct Case {
+        Step step;
+        bool guide, next;
+    };
+    const Case cases[] = {
+        {Step::TurnOver, true, false},   {Step::Holes, false, false},
+        {Step::Thread, false, false},    {Step::PullThrough, true, false},
+        {Step::PullKnot, false, false},  {Step::FirstKnot, true, false},
+        {Step::SecondKnot, true, false}, {Step::LastKnot, true, false},
+        {Step::Ready, false, true},
+    };
+    for (const Case& c : cases) {
+        playTo(c.step);
+        advance(0.5);
+        const std::string when = "step " + std::to_string(static_cast<int>(c.step));
+        gust::Sprite* guide = scene_->guideHand();
+        gust::Sprite* next = scene_->nextButton();
+        expectButtons(when.c_str(),
+                      {{"guide hand", guide->getPosition(), c.guide ? guide : nullptr},
+                       {"next", next->getPosition(), c.next ? next : nullptr},
+                       {"dish", kDishTap, nullptr}});
+    }
+}
+
 }  // namespace

@@ -437,4 +437,38 @@ std::string backKeyCase(const ::testing::TestParamInfo<int>& info) {
 }
 INSTANTIATE_TEST_SUITE_P(Walk, WalkBackKey, ::testing::Values(0, 1, 2), backKeyCase);
 
+// The stuck kite while its tap opens the maze, the maze over the park, then the lit next
+// button; never the joystick.
+TEST_F(WalkScene, PointerShowsTheHandOverTheStuckKiteTheReelAndTheLitNextButton) {
+    open();
+    advance(1);
+    expectButtons("opening",
+                  {{"dimmed next", kNext, nullptr}, {"tree", kStuckKiteOnScreen, nullptr}});
+    advance(20.1);
+    expectButtons("joystick lit", {{"joystick", kStick, nullptr}});
+
+    touchDown(kStick);
+    frames(1);
+    touchMove(kRunFinger);
+    frames(1);
+    ASSERT_TRUE(advanceUntil([&] { return walk->step() == Step::Stuck; }, 20));
+    touchUp(kRunFinger);
+    advance(0.5);
+    gust::Sprite* stuck = walk->scenery().stuckKite();
+    expectButtons("stuck", {{"stuck kite", kStuckKiteOnScreen, stuck}, {"next", kNext, nullptr}});
+
+    tap(kStuckKiteOnScreen);
+    advance(1.1);
+    ASSERT_NE(puzzle, nullptr);
+    const Vec2 reel = puzzle->convertToWorldSpace(puzzle->reel()->getPosition());
+    expectButtons("maze open", {{"reel", reel, puzzle->reel()},
+                                {"behind the maze", kStuckKiteOnScreen, nullptr}});
+
+    puzzle->LevelComplete();
+    advance(0.6);
+    expectButtons("solved", {{"lit next", kNext, walk->nextButton()},
+                             {"closed maze", reel, nullptr},
+                             {"freed kite", kStuckKiteOnScreen, nullptr}});
+}
+
 }  // namespace

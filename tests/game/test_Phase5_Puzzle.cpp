@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "Geometry.h"
 #include "Phase5_Puzzle.h"
+#include "ScreenNodes.h"
 #include "render/DrawNode.h"
 #include "render/Sprite.h"
 
@@ -223,6 +224,29 @@ TEST_F(PuzzleTest, TheBackKeyLeavesOnceThroughTheScreenItIsOpenedOver) {
     pressBack();
     EXPECT_EQ(maps, 1);
     ScreenFlow::levelMapSceneFactory() = nullptr;
+}
+
+// The reel shows the hand while a trace can start there; the backdrop hides what lies behind
+// the maze until it closes.
+TEST_F(PuzzleTest, PointerShowsTheHandOverTheReelWhileATraceCanStart) {
+    parent_->setTouchEnabled(true);
+    gust::Sprite* behind = ScreenNodes::markButton(gust::Sprite::create("Phase1_CTK_next.png"));
+    behind->setPosition({975, 714});
+    parent_->addChild(behind);
+    expectButtons("waiting", {{"reel", reel(), maze_->reel()},
+                              {"behind the backdrop", behind->getPosition(), nullptr},
+                              {"the maze", {500, 400}, nullptr}});
+    touchDown(reel());
+    frames(1);
+    expectButtons("tracing", {{"reel", reel(), nullptr}});
+    touchUp(reel());
+    frames(1);
+    expectButtons("wiped", {{"reel", reel(), maze_->reel()}});
+    traceThrough(kCorridors);
+    ASSERT_EQ(maze_->step(), Phase5_Puzzle::Step::Solved);
+    expectButtons("solved", {{"reel", reel(), nullptr}});
+    advance(2.6);
+    expectButtons("closed", {{"behind", behind->getPosition(), behind}});
 }
 
 }  // namespace

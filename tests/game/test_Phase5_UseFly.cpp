@@ -616,3 +616,33 @@ TEST_F(FlyingScene, PlayedThroughTheChildsOwnKiteFlies) {
         EXPECT_EQ(scene_->kite().holder()->getOpacity(), 0);
     }
 }
+
+// The overlays' buttons while they show, their backdrops hiding the fight behind them, and
+// the change-sky button only during the fight.
+TEST_F(FlyingScene, PointerShowsTheHandOverTheButtonsOfTheShowingOverlay) {
+    open(0);
+    advanceTo(1.1);
+    const UseFlyOverlays& o = scene_->overlays();
+    expectButtons("help", {{"help close", kHelpClose, o.helpClose()},
+                           {"change sky", kChangeSky, nullptr},
+                           {"a help picture", {362, 470}, nullptr}});
+    closeHelp();
+    expectButtons("chooser", {{"sky 1", kSky[1], o.sky(1)},
+                              {"sky 3", kSky[3], o.sky(3)},
+                              {"close", kSkyClose, o.closeItem()},
+                              {"the panel", {512, 600}, nullptr},
+                              {"the backdrop", {150, 150}, nullptr},
+                              {"change sky", kChangeSky, nullptr}});
+    pickSky(1);
+    calmSky();
+    expectButtons("fight", {{"change sky", kChangeSky, scene_->changeSkyButton()},
+                            {"closed chooser", kSky[1], nullptr},
+                            {"closed help", kHelpClose, nullptr},
+                            {"the sky", {512, 500}, nullptr}});
+    crossWith(1);
+    advanceTo(6.7);
+    ASSERT_TRUE(o.gameOverShowing());
+    expectButtons("game over", {{"retry", kRetry, o.retryButton()},
+                                {"menu", kMenu, o.menuButton()},
+                                {"change sky", kChangeSky, nullptr}});
+}

@@ -508,4 +508,49 @@ TEST_F(Decoration, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     ScreenFlow::levelMapSceneFactory() = nullptr;
 }
 
+// --- the pointer ---------------------------------------------------------------------------
+
+TEST_F(Decoration, PointerShowsTheHandOverWhatAnswersNow) {
+    open();
+    const auto& panel = scene_->panel();
+    auto onPanel = [&](gust::Sprite* s) {
+        return panel.layer()->convertToWorldSpace(s->getPosition());
+    };
+    auto at = [&](int tag) { return scene_->button(tag)->getPosition(); };
+    gust::Sprite* lower = panel.lowerArrow();
+    gust::Sprite* upper = panel.upperArrow();
+    expectButtons("stickers, page 0", {{"next", at(kNextTag), scene_->button(kNextTag)},
+                                       {"the active tool", at(kStickerTag), nullptr},
+                                       {"tails", at(kTailTag), scene_->button(kTailTag)},
+                                       {"paint", at(kPaintTag), scene_->button(kPaintTag)},
+                                       {"dimmed camera", at(kCameraTag), nullptr},
+                                       {"lower arrow", onPanel(lower), lower},
+                                       {"dimmed upper arrow", onPanel(upper), nullptr},
+                                       {"sticker 1", slotPoint(1), panel.choice(1, 1)},
+                                       {"the kite", kOnKite, nullptr}});
+    tapArrow(lower);
+    expectButtons("stickers, page 1", {{"dimmed lower arrow", onPanel(lower), nullptr},
+                                       {"upper arrow", onPanel(upper), upper},
+                                       {"sticker 6", slotPoint(1), panel.choice(1, 6)}});
+    chooseTool(kPaintTag);
+    expectButtons("paint", {{"stickers", at(kStickerTag), scene_->button(kStickerTag)},
+                            {"the active tool", at(kPaintTag), nullptr},
+                            {"the eraser", slotPoint(1), panel.choice(3, 1)}});
+
+    open();
+    decorateAll();
+    expectButtons("decorated", {{"lit camera", at(kCameraTag), scene_->button(kCameraTag)}});
+    takePhoto();
+    advance(1.0);
+    gust::Sprite* close = scene_->photo().closeButton();
+    expectButtons("photo", {{"close", close->getPosition(), close},
+                            {"behind the photo", at(kTailTag), nullptr},
+                            {"behind the photo", slotPoint(2), nullptr}});
+    tap({512, 384});
+    advance(3.1);
+    expectButtons("photo gone",
+                  {{"next, where the close was", close->getPosition(), scene_->button(kNextTag)},
+                   {"tails", at(kTailTag), scene_->button(kTailTag)}});
+}
+
 }  // namespace
