@@ -269,7 +269,9 @@ TEST_F(ScreenTest, AScreenOverAnotherLeavesWithIt) {
         advance(2.1);
         ASSERT_TRUE(over->isKeypadEnabled() && below->isKeypadEnabled());
         ASSERT_NE(InputGate::of(over), InputGate::of(below));
-        if (screenBelowFirst) EXPECT_TRUE(InputGate::of(below)->leave(Scene::create(), 1.0f));
+        if (screenBelowFirst) {
+            EXPECT_TRUE(InputGate::of(below)->leave(Scene::create(), 1.0f));
+        }
         pressBack();  // the screen in front hears it first
         EXPECT_EQ(levelMapsBuilt, screenBelowFirst ? 0 : 1);
         EXPECT_TRUE(InputGate::of(below)->isLeaving());

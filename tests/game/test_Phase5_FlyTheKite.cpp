@@ -175,9 +175,10 @@ class KitePictures : public WalkScene, public ::testing::WithParamInterface<Pict
 
 TEST_P(KitePictures, TheChildsKiteOnlyWhenPlayedThrough) {
     const PictureCase& c = GetParam();
-    if (c.filesSaved)
+    if (c.filesSaved) {
         for (const char* f : {"Image_Save_Kites.png", "Image_Save_Kites1.png"})
             ASSERT_TRUE(gust::Image(8, 8).savePng(writablePath() + f));
+    }
     isFromLevel = c.fromLevel;
     open();
     auto shows = [](gust::Sprite* s) { return s->getTexture()->getKey(); };

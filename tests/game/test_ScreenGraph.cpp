@@ -217,7 +217,9 @@ TEST_P(EveryTrigger, LeadsToItsScreenThroughItsFade) {
     const Edge& e = GetParam();
     e.reach(*this);
     ASSERT_FALSE(HasFatalFailure());
-    if (*e.from) ASSERT_TRUE(showing(e.from)) << "reached " << runningLayerName();
+    if (*e.from) {
+        ASSERT_TRUE(showing(e.from)) << "reached " << runningLayerName();
+    }
     clearRecords();
     e.trigger(*this);
     ASSERT_FALSE(HasFatalFailure());
@@ -228,7 +230,9 @@ TEST_P(EveryTrigger, LeadsToItsScreenThroughItsFade) {
     advance(e.fade + 0.1);
     EXPECT_EQ(runningLayerName(), e.to);
     EXPECT_EQ(events("scene").size(), 1u) << "one change of screen";
-    if (e.showHelpAfter >= 0) EXPECT_EQ(ShowHelp, e.showHelpAfter);
+    if (e.showHelpAfter >= 0) {
+        EXPECT_EQ(ShowHelp, e.showHelpAfter);
+    }
 }
 
 const Edge kEdges[] = {
