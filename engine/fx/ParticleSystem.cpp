@@ -49,10 +49,7 @@ ParticleSystem* ParticleSystem::createWithValue(const Value& dict) {
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
-    auto* system = new ParticleSystem();
-    system->initWithConfig(config);
-    system->autorelease();
-    return system;
+    return createAutoreleasedWith<ParticleSystem>(&ParticleSystem::initWithConfig, config);
 }
 
 ParticleSystem::~ParticleSystem() {

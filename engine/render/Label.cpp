@@ -13,10 +13,7 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new Label();
-    label->init(text, fontName, fontSize, dimensions, hAlign, vAlign);
-    label->autorelease();
-    return label;
+    return createAutoreleased<Label>(text, fontName, fontSize, dimensions, hAlign, vAlign);
 }
 
 bool Label::init(const std::string& text, const std::string& fontName, float fontSize,

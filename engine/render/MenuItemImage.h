@@ -34,6 +34,7 @@ public:
     Rect rect() const { return getBoundingBox(); }
 
 protected:
+    friend struct RefFactory;
     MenuItemImage() = default;
 
 private:

@@ -10,10 +10,7 @@ Sprite::Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    s->init();
-    s->autorelease();
-    return s;
+    return createAutoreleased<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
@@ -26,13 +23,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-    auto* s = new Sprite();
-    if (!s->initWithTexture(texture, rect)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return createAutoreleasedWith<Sprite>(&Sprite::initWithTexture, texture, rect);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {

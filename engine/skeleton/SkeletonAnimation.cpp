@@ -38,23 +38,29 @@ uint8_t toByte(float v) {
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonFile,
                                                      const std::string& atlasFile, float scale) {
-    auto* node = new SkeletonAnimation(loadData(jsonFile, scale));
-    node->preload(atlasFile);
-    node->fitContentToSetupPose();
-    node->autorelease();
-    return node;
+    return createAutoreleasedWith<SkeletonAnimation>(&SkeletonAnimation::initWithData,
+                                                     loadData(jsonFile, scale), atlasFile);
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {
-    if (!data) data = std::make_shared<const SkeletonData>();
-    auto* node = new SkeletonAnimation(std::move(data));
-    node->fitContentToSetupPose();
-    node->autorelease();
-    return node;
+    return createAutoreleasedWith<SkeletonAnimation>(&SkeletonAnimation::initWithData,
+                                                     std::move(data), std::string());
 }
 
-SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
-    : skeleton_(data), state_(data), slotTextures_(data->slots.size()) {}
+SkeletonAnimation::SkeletonAnimation()
+    : skeleton_(std::make_shared<const SkeletonData>()),
+      state_(std::make_shared<const SkeletonData>()) {}
+
+bool SkeletonAnimation::initWithData(std::shared_ptr<const SkeletonData> data,
+                                     const std::string& atlasFile) {
+    if (!data) data = std::make_shared<const SkeletonData>();
+    skeleton_ = Skeleton(data);
+    state_ = AnimationState(data);
+    slotTextures_.assign(data->slots.size(), {});
+    preload(atlasFile);
+    fitContentToSetupPose();
+    return true;
+}
 
 void SkeletonAnimation::preload(const std::string& atlasFile) {
     if (atlasFile.empty() || isEmpty()) return;

@@ -99,11 +99,7 @@ SkeletonAnimation* skeletonFrom(const char* json, float scale) {
 // A grass and sky backdrop.
 class Backdrop : public Node {
 public:
-    static Backdrop* create() {
-        auto* b = new Backdrop();
-        b->autorelease();
-        return b;
-    }
+    static Backdrop* create() { return createAutoreleased<Backdrop>(); }
     void draw(Renderer& r, const AffineTransform& t) override {
         r.drawSolidRect({0, 0, 1024, 768}, t, {120, 190, 240, 255}, BlendFunc::DISABLE);
         r.drawSolidRect({0, 0, 1024, 220}, t, {90, 170, 70, 255}, BlendFunc::DISABLE);
