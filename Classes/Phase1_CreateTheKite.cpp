@@ -157,7 +157,7 @@ void Phase1_CreateTheKite::TouchOn(float) {
 // --- touches -------------------------------------------------------------------------------
 
 void Phase1_CreateTheKite::ccTouchesBegan(const TouchSet& touches) {
-    touch_point = touchIn(this, touches);
+    touch_point = ScreenNodes::touchIn(this, touches);
     if (beganOnNextButton(touch_point)) return;
     if (step_ == Step::Leaving || dish_.isHolding()) return;
     for (int tool = 0; tool < 3; ++tool)
@@ -209,7 +209,7 @@ void Phase1_CreateTheKite::pickUpStick() {
 }
 
 void Phase1_CreateTheKite::ccTouchesMoved(const TouchSet& touches) {
-    touch_point = touchIn(this, touches);
+    touch_point = ScreenNodes::touchIn(this, touches);
     if (step_ == Step::Leaving || !dish_.isHolding()) return;
     showPanelAndNext(false);
     switch (dish_.held()) {
@@ -322,7 +322,7 @@ void Phase1_CreateTheKite::tapePlaced() {
 }
 
 void Phase1_CreateTheKite::ccTouchesEnded(const TouchSet& touches) {
-    touch_point = touchIn(this, touches);
+    touch_point = ScreenNodes::touchIn(this, touches);
     log("ccp(POSX*%.0f,POSY*%.0f)", touch_point.x, touch_point.y);
     showPanelAndNext(true);
     if (step_ == Step::Leaving || !dish_.isHolding()) return;

@@ -51,11 +51,6 @@ inline Vec2 toWindow(KiteTables::DesignPoint p) {
     return designPoint(p.x, p.y);
 }
 
-// The touch of a set, in the layer's coordinates.
-inline Vec2 touchIn(Node* layer, const TouchSet& touches) {
-    return touches.empty() ? Vec2{} : layer->convertTouchToNodeSpace(touches.front());
-}
-
 inline Sprite* addAt(Node* parent, const std::string& file, Vec2 design, int z) {
     return ScreenNodes::addSprite(parent, file, design.x, design.y, z);
 }

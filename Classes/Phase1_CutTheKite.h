@@ -104,6 +104,7 @@ private:
     void buildTable();
     void buildPaperNodes();
     void buildButtons();
+    void buildCutter();
     ChoicePanel buildPanel(const char* title, float titleWidth, const char* thumbnailFormat,
                            float scale);
     void startIntroduction();

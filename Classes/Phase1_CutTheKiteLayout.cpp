@@ -117,3 +117,19 @@ void Phase1_CutTheKite::SetShape() {
     for (int i = 0; i < kMarkers; ++i)
         if (marker_[i]) marker_[i]->setPosition(slot[i]);
 }
+
+// The brush on the first path point, the snapshot it wears away, and the probe that follows
+// the finger.
+void Phase1_CutTheKite::buildCutter() {
+    // Erases: each stamp multiplies the snapshot's alpha by (1 - brush alpha).
+    brush_ = BrushCanvas::makeBrush(this, "fire.png", BrushCanvas::Brush::Eraser);
+    brush_->setPosition(pathPoint(0));
+    brush_->setScale(meanScale());
+    canvas_.create(this, 4, BrushCanvas::Kind::WornSnapshot);
+    reset();
+
+    probe_ = placed(kMarkerOff, 0, 0);
+    probe_->setPosition(marker_[0]->getPosition());
+    probe_->setVisible(false);
+    addChild(probe_, 0);
+}

@@ -70,10 +70,6 @@ Phase3_Knot::Step after(Phase3_Knot::Step s) {
     return static_cast<Phase3_Knot::Step>(static_cast<int>(s) + 1);
 }
 
-Vec2 touchIn(Node* layer, const TouchSet& touches) {
-    return touches.empty() ? Vec2{} : layer->convertTouchToNodeSpace(touches.front());
-}
-
 void play(const char* file) {
     SoundEngine::shared().playEffect(file);
 }
@@ -182,7 +178,7 @@ bool Phase3_Knot::allHolesMade() const {
 // --- taps ----------------------------------------------------------------------------------
 
 void Phase3_Knot::ccTouchesBegan(const TouchSet& touches) {
-    const Vec2 p = touchIn(this, touches);
+    const Vec2 p = ScreenNodes::touchIn(this, touches);
     switch (step_) {
         case Step::Holes:
         case Step::Thread:
@@ -257,7 +253,7 @@ void Phase3_Knot::NextCall() {
 // --- drags ---------------------------------------------------------------------------------
 
 void Phase3_Knot::ccTouchesMoved(const TouchSet& touches) {
-    const Vec2 p = touchIn(this, touches);
+    const Vec2 p = ScreenNodes::touchIn(this, touches);
     switch (step_) {
         case Step::Holes:
             if (holding_) movePin(p);
@@ -335,7 +331,7 @@ void Phase3_Knot::pullKnot(Vec2 p) {
 }
 
 void Phase3_Knot::ccTouchesEnded(const TouchSet& touches) {
-    const Vec2 p = touchIn(this, touches);
+    const Vec2 p = ScreenNodes::touchIn(this, touches);
     tool_tip->setPosition(kParked);
     showPanelAndNext(true);
     if (holding_ && (step_ == Step::Holes || step_ == Step::Thread)) putToolBack();

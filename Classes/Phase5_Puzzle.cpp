@@ -60,11 +60,6 @@ constexpr float kWallTable[Phase5_Puzzle::kWalls][4] = {
 };
 // clang-format on
 
-Vec2 touchIn(Node* layer, const TouchSet& touches, Vec2 last) {
-    return touches.empty() || !touches.front() ? last
-                                               : layer->convertTouchToNodeSpace(touches.front());
-}
-
 }  // namespace
 
 bool Phase5_Puzzle::init() {
@@ -125,7 +120,7 @@ void Phase5_Puzzle::enterStep(Step next) {
 }
 
 void Phase5_Puzzle::ccTouchesBegan(const TouchSet& touches) {
-    finger_ = touchIn(this, touches, finger_);
+    finger_ = ScreenNodes::touchIn(this, touches, finger_);
     if (step_ == Step::Waiting && ScreenNodes::holds(reel_, finger_)) enterStep(Step::Tracing);
 }
 
@@ -136,7 +131,7 @@ void Phase5_Puzzle::startTrace() {
 }
 
 void Phase5_Puzzle::ccTouchesMoved(const TouchSet& touches) {
-    finger_ = touchIn(this, touches, finger_);
+    finger_ = ScreenNodes::touchIn(this, touches, finger_);
     if (step_ != Step::Tracing || finger_.y <= kBottomStrip * POSY()) return;
     playThrottledEffect(kTraceSound);
     trace(finger_);
@@ -206,7 +201,7 @@ void Phase5_Puzzle::solved() {
 }
 
 void Phase5_Puzzle::ccTouchesEnded(const TouchSet& touches) {
-    finger_ = touchIn(this, touches, finger_);
+    finger_ = ScreenNodes::touchIn(this, touches, finger_);
     if (step_ == Step::Tracing) wipe();
     log("ccp(POSX*%.0f,POSY*%.0f)", finger_.x, finger_.y);
 }

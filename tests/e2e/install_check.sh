@@ -32,8 +32,11 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
 read -r -t 10 display <&3 || fail "Xvfb did not start"
 exec 3<&-
+# A new user's empty environment. In a sanitizer build the leak check is left to the desktop
+# host's own tests: started this bare, the program loads and unloads system modules whose
+# allocations LeakSanitizer can no longer name (or suppress).
 (cd "$work/empty" && env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY=:$display \
-    SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+    SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ${LSAN_OPTIONS:+ASAN_OPTIONS=detect_leaks=0} \
     "$prefix/bin/breezle" --quit-after 6 --shot "$work/shot.png" >"$work/stdout" 2>"$work/stderr")
 rc=$?
 [ $rc -eq 0 ] || { cat "$work/stderr"; fail "installed program exit $rc"; }
