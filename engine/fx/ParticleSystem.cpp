@@ -43,7 +43,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 ParticleSystem* ParticleSystem::createWithValue(const Value& dict) {
     std::string error;
-    auto config = particleConfigFromValue(dict, error);
+    auto config = particleConfigFromValue(dict, &error);
     if (!config) log("particles: not a usable particle description (%s)", error.c_str());
     return createWithConfig(config.value_or(ParticleConfig::empty()));
 }

@@ -22,7 +22,7 @@ std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, float 
     std::string error = "the file is missing";
     if (bytes) {
         std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (auto data = parseSkeletonJson(text, scale, error))
+        if (auto data = parseSkeletonJson(text, scale, &error))
             return std::make_shared<const SkeletonData>(std::move(*data));
     }
     log("skeleton: \"%s\" is not a usable skeleton file (%s); it stays empty", jsonFile.c_str(),

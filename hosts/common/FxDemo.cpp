@@ -91,7 +91,7 @@ void addKite() {
 
 SkeletonAnimation* skeletonFrom(const char* json, float scale) {
     std::string error;
-    auto data = parseSkeletonJson(json, scale, error);
+    auto data = parseSkeletonJson(json, scale, &error);
     return SkeletonAnimation::createWithData(
         std::make_shared<const SkeletonData>(data.value_or(SkeletonData{})));
 }

@@ -46,7 +46,7 @@ const char* kArm = R"({
 
 std::shared_ptr<const SkeletonData> load(const char* text, float scale = 1) {
     std::string error;
-    auto data = parseSkeletonJson(text, scale, error);
+    auto data = parseSkeletonJson(text, scale, &error);
     EXPECT_TRUE(data) << error;
     return std::make_shared<const SkeletonData>(data.value_or(SkeletonData{}));
 }
@@ -98,7 +98,7 @@ TEST(SkeletonJson, MalformedFilesAreRefusedWithTheFault) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseSkeletonJson(c.json, 1, error)) << c.json;
+        EXPECT_FALSE(parseSkeletonJson(c.json, 1, &error)) << c.json;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.json << " -> " << error;
     }
 }
