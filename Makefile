@@ -1,6 +1,7 @@
 # Breezle: the two commands of the README, and a few more.
 #   make play   build everything and open the game (desktop window; headless demo without a display)
 #   make test   install what is missing, build, run every test
+#   make web    the game as a web page in build/web; make web-serve serves it on 127.0.0.1
 PRESET ?= default
 BUILD  := build
 JOBS   ?= $(shell nproc)
@@ -8,7 +9,7 @@ DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build test test-asan play demo install package bench format clean
+.PHONY: deps configure build test test-asan play demo install package bench format clean web web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -64,6 +65,16 @@ install: build
 # A Debian package of the same tree for /usr, in build/.
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/breezle_*.deb
+
+# The game in a browser: WebAssembly (Debian's emscripten; the libraries from Debian's source
+# packages, cached in build/web-libs) with the asset pack of the native build, in build/web.
+WEB_PORT ?= 8000
+web: build
+	@bash scripts/web-build.sh $(BUILD)/web $(JOBS) $(BUILD)/assets
+
+web-serve: web
+	@echo "Serving the game on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(BUILD)/web $(WEB_PORT)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -188,17 +188,19 @@ void HelloWorld::addChildrenAndButtons() {
     addSprite(this, "MAIN_shop_shaodw.png", 196, 67);
     addSprite(this, "MAIN_shop_shaodw.png", 796, 75);
 
-    play_ = addSprite(this, "MAIN_play.png", 512, 266);
+    play_ = markButton(addSprite(this, "MAIN_play.png", 512, 266));
     runForever(play_, MoveTo::create(1, designPoint(512, 240)),
                MoveTo::create(1, designPoint(512, 266)), DelayTime::create(0.2f));
 
-    musicButton_ = addSprite(this, music == 0 ? "MAIN_soundof.png" : "MAIN_soundon.png", 693, 137);
+    musicButton_ =
+        markButton(addSprite(this, music == 0 ? "MAIN_soundof.png" : "MAIN_soundon.png", 693, 137));
     runForever(musicButton_, DelayTime::create(0.2f), MoveTo::create(1, designPoint(693, 111)),
                MoveTo::create(1, designPoint(693, 137)), DelayTime::create(0.2f));
 
-    languageButton_ = addSprite(this, "MAIN_multi.png", 59, 712);
+    languageButton_ = markButton(addSprite(this, "MAIN_multi.png", 59, 712));
     runTurning(languageButton_);
-    micButton_ = addSprite(this, sound_flag == 0 ? "MAIN_micof.png" : "MAIN_micon.png", 159, 712);
+    micButton_ = markButton(
+        addSprite(this, sound_flag == 0 ? "MAIN_micof.png" : "MAIN_micon.png", 159, 712));
     runTurning(micButton_);
 }
 

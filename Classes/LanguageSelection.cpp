@@ -6,6 +6,7 @@
 #include "HelloWorld.h"
 #include "LayerScene.h"
 #include "ScreenLayout.h"
+#include "ScreenNodes.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "demoClass.h"
@@ -60,7 +61,8 @@ bool LanguageSelection::init() {
     const float mean = (sx_ + sy_) / 2;
 
     // The backdrop covers the screen and takes every tap that misses a button.
-    background_ = addItem("Complete_PopupBg.png", kBackgroundTag, win.width / 2, win.height / 2, 0);
+    background_ = ScreenNodes::markCover(
+        addItem("Complete_PopupBg.png", kBackgroundTag, win.width / 2, win.height / 2, 0));
     background_->setScaleX(1.2f * sx_);
     background_->setScaleY(sy_);
     Sprite* box = Sprite::create("PopUp_Box.png");

@@ -91,6 +91,7 @@ bool Level_Screen::init() {
     addGround();
     addTrees();
     addLevels();
+    for (const auto& [node, level] : levelTargets()) markButton(node, opensAPhase(level));
     addButtons();
     addCharacters();
     addClouds();
@@ -210,9 +211,9 @@ void Level_Screen::addBoardLabel(int i) {
 }
 
 void Level_Screen::addButtons() {
-    back_ = addSprite(this, "setting_prev.png", 59, 712);
+    back_ = markButton(addSprite(this, "setting_prev.png", 59, 712));
     runTurning(back_);
-    languageButton_ = addSprite(this, "MAIN_multi.png", 159, 712);
+    languageButton_ = markButton(addSprite(this, "MAIN_multi.png", 159, 712));
     runTurning(languageButton_);
 
     sparkle_ = ParticleSystem::create("play_particle.plist");
@@ -308,13 +309,18 @@ void Level_Screen::blowLeaves(const Vec2& p) {
     }
 }
 
-bool Level_Screen::chooseLevelAt(const Vec2& p) {
-    // Tested in this order, so that where pictures and boards overlap the nearer step wins.
-    const std::pair<Node*, int> order[] = {
+// Tested in this order, so that where pictures and boards overlap the nearer step wins.
+std::array<std::pair<Node*, int>, 10> Level_Screen::levelTargets() const {
+    // clang-format off
+    return {{
         {pictures_[0], 1}, {boards_[0], 1},   {pictures_[1], 2}, {boards_[1], 2}, {pictures_[2], 3},
         {boards_[2], 3},   {pictures_[3], 4}, {boards_[4], 4},   {kiteTree_, 5},  {boards_[3], 5},
-    };
-    for (const auto& [node, level] : order) {
+    }};
+    // clang-format on
+}
+
+bool Level_Screen::chooseLevelAt(const Vec2& p) {
+    for (const auto& [node, level] : levelTargets()) {
         if (!holds(node, p)) continue;
         const Vec2 at = level <= kLevelPictures
                             ? pictures_[level - 1]->getPosition() + designPoint(0, 50)

@@ -2,6 +2,7 @@
 // The park map: any of the five steps of making and flying a kite can be opened from here.
 // Characters idle and play random animations, trees sway, a car and clouds drift.
 #include <array>
+#include <utility>
 
 #include "GameScreen.h"
 
@@ -64,6 +65,7 @@ private:
     void characterTapped(gust::SkeletonAnimation* who, const char* sound, const char* tapAnimation,
                          const char* backTo);
     void blowLeaves(const gust::Vec2& p);
+    std::array<std::pair<gust::Node*, int>, 10> levelTargets() const;
     bool chooseLevelAt(const gust::Vec2& p);
     void levelTapped(int level, const gust::Vec2& sparkleAt);
     void languageTapped();

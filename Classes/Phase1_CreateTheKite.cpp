@@ -112,6 +112,7 @@ void Phase1_CreateTheKite::enterStep(Step next) {
             ExitBtn(3);
             particles->ResetParticle(true, Vec2{}, 0);
             next_button->setOpacity(255);
+            ScreenNodes::markButton(next_button);
             Motions::runBreathing(next_button, 0.5f, 0.9f);
             break;
         case Step::Leaving:

@@ -300,6 +300,7 @@ void Phase1_CutTheKite::firstCutStep() {
     for (Sprite* button : {paperButton_, shapeButton_}) {
         button->stopAllActions();
         button->setOpacity(kDimmed);
+        markButton(button, false);
     }
     marker_[0]->setTexture(kMarkerOn);
     cornersPassed_ = 1;
@@ -354,6 +355,7 @@ void Phase1_CutTheKite::cutComplete() {
     brush_->setScale(0);
 
     nextButton_->setOpacity(255);
+    markButton(nextButton_);
     Motions::runBreathing(nextButton_, 0.5f, 0.9f);
 
     shapeDrawing_->setVisible(false);

@@ -41,14 +41,14 @@ void Phase1_CutTheKite::buildPaperNodes() {
 }
 
 void Phase1_CutTheKite::buildButtons() {
-    paperButton_ = placed("Phase1_CTK_kite_paper.png", 71, 263);
+    paperButton_ = markButton(placed("Phase1_CTK_kite_paper.png", 71, 263));
     addChild(paperButton_, 5, kPaperButtonTag);
-    shapeButton_ = placed("Phase1_CTK_kite_shape.png", 953, 263);
+    shapeButton_ = markButton(placed("Phase1_CTK_kite_shape.png", 953, 263));
     addChild(shapeButton_, 5, kShapeButtonTag);
     nextButton_ = placed("Phase1_CTK_next.png", 975, 714);
     nextButton_->setOpacity(kDimmed);
     addChild(nextButton_, 5, kNextButtonTag);
-    popupBackdrop_ = placed("Complete_PopupBg.png", 512, 384);
+    popupBackdrop_ = markCover(placed("Complete_PopupBg.png", 512, 384));
     addChild(popupBackdrop_, 6);
 }
 
@@ -72,13 +72,13 @@ Phase1_CutTheKite::ChoicePanel Phase1_CutTheKite::buildPanel(const char* title, 
     wrapText(p.title, {titleWidth, strip.height});
     p.titleStrip->addChild(p.title);
 
-    p.closeButton = placed("Phase1_CTK_Paper_close.png", 809, 650);
+    p.closeButton = markButton(placed("Phase1_CTK_Paper_close.png", 809, 650));
     p.closeButton->setScale(meanScale());
     p.layer->addChild(p.closeButton);
 
     for (int k = 1; k <= kChoices; ++k) {
         Sprite* button =
-            placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y);
+            markButton(placed("Phase1_CTK_Paper_btn1.png", kChoiceAt[k - 1].x, kChoiceAt[k - 1].y));
         p.layer->addChild(button);
         Sprite* thumb = Sprite::create(format(thumbnailFormat, k));
         const Size& size = button->getContentSize();

@@ -5,12 +5,15 @@
 
 #include "Phase1_CutTheKite.h"
 #include "ScreenLayout.h"
+#include "ScreenNodes.h"
 #include "actions/Actions.h"
 #include "render/Sprite.h"
 
 namespace Phase1_CutTheKiteParts {
 
 using namespace gust;
+using ScreenNodes::markButton;
+using ScreenNodes::markCover;
 
 inline constexpr const char* kCutSound = "CUT.mp3";
 inline constexpr const char* kPaperVoice = "SELECT THE PAPER YOU LOVE .mp3";

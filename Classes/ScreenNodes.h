@@ -47,6 +47,21 @@ void addSprites(gust::Node* parent, const SpriteRow (&rows)[N], gust::Sprite** o
     addSprites(parent, rows, N, out);
 }
 
+// Marks `node` as a button, or no longer one (a dimmed or spent button): the desktop pointer
+// is a hand over its box while its screen takes touches. Returns the node, so that building
+// and marking is one line: `play_ = markButton(addSprite(this, "MAIN_play.png", 512, 266));`
+template <class T>
+T* markButton(T* node, bool on = true) {
+    if (node) node->setTapRole(on ? gust::TapRole::Button : gust::TapRole::None);
+    return node;
+}
+// Marks a popup's backdrop: while it shows, no button behind it gets the hand.
+template <class T>
+T* markCover(T* node) {
+    if (node) node->setTapRole(gust::TapRole::Cover);
+    return node;
+}
+
 // The localised title `key` on a panel's title plate: the panels' brown stencil lettering at
 // size 30, shrunk to fit `width` points.
 gust::Label* addPlateTitle(gust::Sprite* plate, const std::string& key, float width);

@@ -10,6 +10,7 @@
 #include "core/Layer.h"
 #include "core/NotificationCenter.h"
 #include "core/Scheduler.h"
+#include "core/TapQuery.h"
 #include "core/TouchDispatcher.h"
 #include "core/Transition.h"
 #include "platform/Clock.h"
@@ -55,6 +56,11 @@ AffineTransform Director::designToFrameTransform() const {
 
 bool Director::isInTransition() const {
     return dynamic_cast<TransitionFade*>(running_) != nullptr;
+}
+
+Node* Director::buttonUnder(const Vec2& windowPixel) const {
+    if (!running_ || !animating_ || isInTransition()) return nullptr;
+    return buttonAt(running_, convertToGL(windowPixel));
 }
 
 void Director::mainLoop() {

@@ -62,6 +62,9 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    // The button of the running scene a tap at `windowPixel` (y down) would land on
+    // (TapQuery.h); nullptr during a transition, while the loop is stopped, or off buttons.
+    Node* buttonUnder(const Vec2& windowPixel) const;
 
     // Draws the running scene into a surface of the frame size (the host's framebuffer).
     void render(Image& framebuffer);

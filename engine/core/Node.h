@@ -20,6 +20,10 @@ struct Touch;
 constexpr unsigned kRepeatForever = UINT_MAX - 1;
 constexpr int kInvalidTag = -1;
 
+// What a tap on a node means to the pointer the host shows: a button answers a tap anywhere in
+// its bounding box; a cover (a popup's dimming backdrop) hides every button behind it.
+enum class TapRole : uint8_t { None, Button, Cover };
+
 // Identifies a scheduled callback so that it can be unscheduled: a member function's bytes
 // plus its class name, or a string the caller chooses.
 using ScheduleKey = std::string;
@@ -113,6 +117,10 @@ public:
     const std::string& getName() const { return name_; }
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
+
+    // See TapQuery.h for how the role is read.
+    void setTapRole(TapRole role) { tapRole_ = role; }
+    virtual TapRole getTapRole() const { return tapRole_; }
 
     virtual void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
@@ -246,6 +254,7 @@ private:
 
     bool visible_ = true;
     bool running_ = false;
+    TapRole tapRole_ = TapRole::None;
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;

@@ -1,211 +1,10 @@
 #include "platform/HttpClient.h"
 
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
-
-#include <curl/curl.h>
-
 #include "platform/EventLog.h"
+#include "platform/HttpTransport.h"
 #include "platform/Log.h"
 
 namespace gust {
-namespace {
-
-// Everything the worker needs, copied on the game thread at send(): the worker never touches
-// the request object (or any reference count).
-struct Job {
-    HttpRequest* request = nullptr;  // opaque on the worker
-    std::string method;
-    std::string url;
-    std::vector<std::string> headers;
-    std::vector<char> body;
-    long timeoutMs = 0;
-};
-
-struct Result {
-    HttpRequest* request = nullptr;
-    long code = 0;
-    std::vector<char> body;
-    std::string error;
-    bool succeeded = false;
-};
-
-// One transfer in flight, owned by the worker thread.
-struct Transfer {
-    Job job;
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    std::vector<char> received;
-    char errorText[CURL_ERROR_SIZE] = {};
-
-    ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
-    }
-};
-
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    t->received.insert(t->received.end(), data, data + size * count);
-    return size * count;
-}
-
-void setMethod(Transfer& t) {
-    const Job& job = t.job;
-    if (job.method == "GET") return;
-    if (job.method == "POST") {
-        curl_easy_setopt(t.easy, CURLOPT_POST, 1L);
-    } else {
-        curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, job.method.c_str());
-    }
-    if (job.method != "DELETE" || !job.body.empty()) {
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.body.size()));
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, job.body.data());
-    }
-}
-
-std::unique_ptr<Transfer> makeTransfer(Job job) {
-    auto t = std::make_unique<Transfer>();
-    t->job = std::move(job);
-    t->easy = curl_easy_init();
-    if (!t->easy) return nullptr;
-    CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->job.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->job.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    for (const auto& h : t->job.headers) t->headers = curl_slist_append(t->headers, h.c_str());
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    setMethod(*t);
-    return t;
-}
-
-Result finish(Transfer& t, CURLcode code) {
-    Result r;
-    r.request = t.job.request;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.code);
-    r.body = std::move(t.received);
-    r.succeeded = code == CURLE_OK;
-    if (!r.succeeded) r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
-    return r;
-}
-
-Result abandoned(HttpRequest* request) {
-    Result r;
-    r.request = request;
-    r.error = "the HTTP client was shut down";
-    return r;
-}
-
-}  // namespace
-
-struct HttpClient::Worker {
-    std::mutex mutex;
-    std::deque<Job> incoming;  // guarded by mutex
-    std::deque<Result> done;   // guarded by mutex
-    bool stopping = false;     // guarded by mutex
-    CURLM* multi = nullptr;
-    std::thread thread;
-
-    Worker() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
-    }
-
-    ~Worker() { stop(); }
-
-    void stop() {
-        if (!multi) return;
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        curl_multi_wakeup(multi);
-        if (thread.joinable()) thread.join();
-        if (multi) curl_multi_cleanup(multi);
-        multi = nullptr;
-    }
-
-    void submit(Job job) {
-        {
-            std::lock_guard lock(mutex);
-            incoming.push_back(std::move(job));
-        }
-        curl_multi_wakeup(multi);
-    }
-
-    void run() {
-        std::map<CURL*, std::unique_ptr<Transfer>> active;
-        while (startIncoming(active)) {
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            collectFinished(active);
-            // Sleeps until a socket is ready, a transfer's timer is due, or send()/stop() wakes us.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        std::lock_guard lock(mutex);
-        for (auto& [easy, t] : active) {
-            curl_multi_remove_handle(multi, easy);
-            done.push_back(abandoned(t->job.request));
-        }
-    }
-
-    // False once we are asked to stop.
-    bool startIncoming(std::map<CURL*, std::unique_ptr<Transfer>>& active) {
-        std::deque<Job> jobs;
-        {
-            std::lock_guard lock(mutex);
-            if (stopping) {
-                for (auto& job : incoming) done.push_back(abandoned(job.request));
-                incoming.clear();
-                return false;
-            }
-            jobs.swap(incoming);
-        }
-        for (auto& job : jobs) {
-            HttpRequest* request = job.request;
-            auto t = makeTransfer(std::move(job));
-            if (!t || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-                Result r = abandoned(request);
-                r.error = "the transfer could not be started";
-                std::lock_guard lock(mutex);
-                done.push_back(std::move(r));
-                continue;
-            }
-            active.emplace(t->easy, std::move(t));
-        }
-        return true;
-    }
-
-    void collectFinished(std::map<CURL*, std::unique_ptr<Transfer>>& active) {
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = active.find(msg->easy_handle);
-            if (it == active.end()) continue;
-            Result r = finish(*it->second, msg->data.result);
-            curl_multi_remove_handle(multi, it->first);
-            active.erase(it);
-            std::lock_guard lock(mutex);
-            done.push_back(std::move(r));
-        }
-    }
-
-    std::deque<Result> takeDone() {
-        std::lock_guard lock(mutex);
-        std::deque<Result> out;
-        out.swap(done);
-        return out;
-    }
-};
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;
@@ -217,7 +16,7 @@ HttpClient::HttpClient() = default;
 // At process exit the game world may already be gone, so undelivered requests (and the targets
 // they hold) are left alone here; shutdown() on the game thread releases them.
 HttpClient::~HttpClient() {
-    if (worker_) worker_->stop();
+    if (transport_) transport_->stop();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -229,16 +28,17 @@ void HttpClient::send(HttpRequest* request) {
     EventLog::emit("http", {{"method", request->methodName()},
                             {"url", request->getUrl()},
                             {"tag", request->getTag()}});
-    if (!worker_) worker_ = std::make_unique<Worker>();
+    if (!transport_) transport_ = makeHttpTransport();
     request->retain();
     ++pending_;
-    worker_->submit(Job{request, request->methodName(), request->getUrl(), request->getHeaders(),
-                        request->getRequestData(), long(timeout_.count())});
+    transport_->submit(HttpJob{request, request->methodName(), request->getUrl(),
+                               request->getHeaders(), request->getRequestData(),
+                               long(timeout_.count())});
 }
 
 void HttpClient::dispatchCompletions() {
-    if (!worker_) return;
-    for (Result& r : worker_->takeDone()) {
+    if (!transport_) return;
+    for (HttpResult& r : transport_->takeDone()) {
         HttpResponse response(r.request);
         response.code_ = r.code;
         response.body_ = std::move(r.body);
@@ -255,9 +55,9 @@ void HttpClient::dispatchCompletions() {
 
 void HttpClient::shutdown() {
     shutDown_ = true;
-    if (!worker_) return;
-    worker_->stop();
-    for (Result& r : worker_->takeDone()) {
+    if (!transport_) return;
+    transport_->stop();
+    for (HttpResult& r : transport_->takeDone()) {
         --pending_;
         r.request->release();
     }

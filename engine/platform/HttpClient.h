@@ -1,8 +1,8 @@
 #pragma once
-// Asynchronous HTTP. Requests are performed by libcurl on one worker thread; their completions
-// wait in a queue until the game thread collects them with dispatchCompletions() at the start
-// of a frame, so callbacks always run on the game thread. Each request is retained from send()
-// until its callback has run.
+// Asynchronous HTTP. Requests are performed by the build's transport (libcurl on one worker
+// thread natively, the browser's fetch() in the web build); their completions wait in a queue until
+// the game thread collects them with dispatchCompletions() at the start of a frame, so callbacks
+// always run on the game thread. Each request is retained from send() until its callback has run.
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,6 +11,8 @@
 #include "platform/HttpResponse.h"
 
 namespace gust {
+
+class HttpTransport;
 
 class HttpClient {
 public:
@@ -36,8 +38,7 @@ public:
     void shutdown();
 
 private:
-    struct Worker;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<HttpTransport> transport_;
     std::chrono::milliseconds timeout_{10'000};
     std::atomic<size_t> pending_{0};
     bool shutDown_ = false;

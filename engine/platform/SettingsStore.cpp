@@ -162,6 +162,7 @@ void SettingsStore::store(const std::string& key, Stored value) {
     std::string k = asUtf8(key);
     EventLog::emit("setting", {{"key", k}, {"value", toJson<Json>(value)}});
     values_.insert_or_assign(std::move(k), std::move(value));
+    if (flushOnWrite_) flush();
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {

@@ -38,6 +38,9 @@ public:
     bool flush();
 
     std::string filePath() const { return dir_.empty() ? "" : dir_ + kFileName; }
+    // Every write is flushed at once: for hosts whose process may end without notice (a
+    // browser tab being closed).
+    void setFlushOnWrite(bool on) { flushOnWrite_ = on; }
     // Tests swap in failing system calls to interrupt a flush at any step.
     void setFileSystemCalls(const FileSystemCalls& calls) { calls_ = calls; }
 
@@ -51,6 +54,7 @@ private:
     void store(const std::string& key, Stored value);
 
     bool opened_ = false;
+    bool flushOnWrite_ = false;
     std::string dir_;
     std::map<std::string, Stored> values_;
     FileSystemCalls calls_ = FileSystemCalls::posix();

@@ -1,6 +1,6 @@
 #pragma once
 // Percent-encoding of query values: every byte but the unreserved ones (letters, digits,
-// "-", ".", "_", "~") becomes "%XX". Done by libcurl, so callers need not link it.
+// "-", ".", "_", "~") becomes "%XX" (upper-case hex).
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #include "render/DecodePool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace gust {
 
@@ -13,7 +14,13 @@ DecodePool::DecodePool() {
     // Small: the game thread keeps a core, and a scene has a dozen or so pictures.
     unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     unsigned count = std::min(4u, cores - 1);
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < count; ++i) {
+        try {
+            threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break;  // no (more) threads here, as in a browser: the caller's thread decodes
+        }
+    }
 }
 
 DecodePool::~DecodePool() {

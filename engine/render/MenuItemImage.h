@@ -22,6 +22,9 @@ public:
     void setCallback(MenuCallback callback) { callback_ = std::move(callback); }
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
+    // An item is a button (unless given another role) while it is enabled; its menu decides
+    // whether it hears touches.
+    TapRole getTapRole() const override { return enabled_ ? Node::getTapRole() : TapRole::None; }
     bool isSelected() const { return selected_; }
     virtual void selected();
     virtual void unselected();
@@ -35,7 +38,7 @@ public:
 
 protected:
     friend struct RefFactory;
-    MenuItemImage() = default;
+    MenuItemImage() { setTapRole(TapRole::Button); }
 
 private:
     void showPressed(bool pressed);

@@ -19,6 +19,7 @@
 #include "Letterbox.h"
 #include "HostApp.h"
 #include "MixerAudioBackend.h"
+#include "PointerCursor.h"
 #include "PointerInput.h"
 #include "SdlPointerEvents.h"
 #include "audio/RecordingAudioBackend.h"
@@ -46,6 +47,7 @@ struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
@@ -187,6 +189,7 @@ private:
             return false;
         }
         setWindowIcon();
+        makeCursors();
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_.get(), &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -210,6 +213,31 @@ private:
             SDL_FreeSurface(surface);
             return;
         }
+    }
+
+    // The system's hand and arrow; where one cannot be made the window system's own stays.
+    void makeCursors() {
+        handCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+        arrowCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+        if (!handCursor_ || !arrowCursor_)
+            gust::log("breezle: no hand cursor over buttons (%s)", SDL_GetError());
+    }
+
+    // The hand over a button the game would answer now (asked every loop, as buttons move,
+    // appear and go quiet under a mouse that stands still), the arrow elsewhere.
+    void updateCursor() {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const bool inWindow = !background_ && SDL_GetMouseFocus() == window_.get();
+        const CursorShape shape = cursorFor(
+            inWindow, static_cast<float>(x), static_cast<float>(y), view_, [](float fx, float fy) {
+                return gust::Director::getInstance()->buttonUnder({fx, fy}) != nullptr;
+            });
+        if (shape == cursorShape_) return;
+        cursorShape_ = shape;
+        SDL_Cursor* cursor = shape == CursorShape::Hand ? handCursor_.get() : arrowCursor_.get();
+        if (handCursor_ && arrowCursor_) SDL_SetCursor(cursor);
+        if (options_.traceInput) gust::log("breezle: cursor %s", cursorName(shape));
     }
 
     void toggleFullscreen() {
@@ -267,6 +295,8 @@ private:
         gust::SoundEngine::shared().reset();  // closes the audio device before SDL goes
         gust::JavaBridge::shared().setBackend(nullptr);
         texture_.reset();
+        handCursor_.reset();
+        arrowCursor_.reset();
         renderer_.reset();
         window_.reset();
         if (sdlUp_) SDL_Quit();
@@ -313,6 +343,7 @@ private:
             }
             int steps = pacer_.advance(now);
             for (int i = 0; i < steps; ++i) step();
+            updateCursor();
             if (steps > 0 && gust::Director::getInstance()->isAnimating()) frameDirty_ = true;
             present();
             countFrame(steps);
@@ -532,6 +563,8 @@ private:
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
+    SdlPtr<SDL_Cursor> handCursor_, arrowCursor_;
+    CursorShape cursorShape_ = CursorShape::Arrow;
     bool vsync_ = false;
     double lastPresent_ = 0;
     int fastFrames_ = 0;

@@ -280,3 +280,27 @@ TEST(FileUtils, ARelativeWritableFolderIsKeptAbsolute) {
 }
 
 }  // namespace
+
+// A host whose process may end without notice writes every change through: the file on disk
+// holds each value as soon as it is set, without a flush from the game.
+TEST(SettingsStore, FlushOnWriteKeepsTheFileCurrentAfterEverySet) {
+    std::string dir = freshTestDir("settings-write-through");
+    SettingsStore store;
+    store.open(dir);
+    store.setFlushOnWrite(true);
+    store.setInt("MyMultiLanguageID", 4);
+    SettingsStore reader;
+    reader.open(dir);
+    EXPECT_EQ(reader.getInt("MyMultiLanguageID"), 4);
+    store.setString("name", "Åsa");
+    SettingsStore later;
+    later.open(dir);
+    EXPECT_EQ(later.getInt("MyMultiLanguageID"), 4);
+    EXPECT_EQ(later.getString("name"), "Åsa");
+
+    store.setFlushOnWrite(false);
+    store.setBool("quiet", true);  // in memory until the next flush
+    SettingsStore unflushed;
+    unflushed.open(dir);
+    EXPECT_FALSE(unflushed.getBool("quiet"));
+}

@@ -169,6 +169,11 @@ protected:
     void pressBack() { gust::Director::getInstance()->getTouchDispatcher()->handleBackKey(); }
 
     // --- what is on screen -------------------------------------------------------------------
+    // The button a pointer at `p` (design points) shows the hand over; null for the arrow.
+    static gust::Node* buttonUnder(gust::Vec2 p) {
+        gust::Director* d = gust::Director::getInstance();
+        return d->buttonUnder(d->convertToUI(p));
+    }
     // The screen layer of the running scene (of the incoming one during a fade); null if none.
     gust::Layer* runningLayer() const {
         gust::Scene* scene = gust::Director::getInstance()->getRunningScene();

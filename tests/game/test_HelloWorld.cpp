@@ -154,8 +154,13 @@ TEST_F(MainMenuTest, PlayTapLocksTapsAndFadesToTheLevelMap) {
     advance(3.8);
     clearRecords();
     const int childrenBefore = static_cast<int>(menu->getChildrenCount());
+    for (gust::Sprite* button :
+         {menu->playButton(), menu->musicButton(), menu->micButton(), menu->languageButton()})
+        EXPECT_EQ(buttonUnder(button->getPosition()), button);
+    EXPECT_EQ(buttonUnder({900, 400}), nullptr);
     tap(menu->playButton()->getPosition());
     EXPECT_FALSE(menu->isTouchEnabled());
+    EXPECT_EQ(buttonUnder(menu->playButton()->getPosition()), nullptr) << "taps are locked";
     EXPECT_EQ(effectsPlayed("object tap sparkle.mp3"), 1);
     EXPECT_EQ(javaCalls("hideMore").size(), 1u);
     EXPECT_EQ(static_cast<int>(menu->getChildrenCount()), childrenBefore + 1);
@@ -189,6 +194,8 @@ TEST_F(MainMenuTest, ChooserOpensOverTheMenuAndTheMenuIgnoresTaps) {
 
     advance(2.0);
     ASSERT_TRUE(menu->isTouchEnabled());
+    EXPECT_EQ(buttonUnder(menu->musicButton()->getPosition()), nullptr) << "behind the chooser";
+    EXPECT_NE(buttonUnder({440, 594}), nullptr) << "a flag";
     menu->ccTouchesBegan({});  // an empty set is harmless
     tap(menu->musicButton()->getPosition());
     tap(menu->micButton()->getPosition());

@@ -210,6 +210,19 @@ TEST_F(LevelMapTest, BackButtonFadesToTheMainMenu) {
     EXPECT_EQ(isFromLevel, 1);
 }
 
+TEST_F(LevelMapTest, PointerShowsTheHandOverLevelsAndButtonsWhileTheMapTakesTaps) {
+    Level_Screen* map = readyMap();
+    EXPECT_EQ(buttonUnder(map->backButton()->getPosition()), map->backButton());
+    EXPECT_EQ(buttonUnder(map->languageButton()->getPosition()), map->languageButton());
+    for (int i = 1; i <= 5; ++i) {
+        const gust::Rect box = map->board(i)->getBoundingBox();
+        EXPECT_NE(buttonUnder({box.getMidX(), box.getMidY()}), nullptr) << "board " << i;
+    }
+    EXPECT_EQ(buttonUnder({512, 20}), nullptr) << "the ground";
+    tap(map->backButton()->getPosition());
+    EXPECT_EQ(buttonUnder(map->languageButton()->getPosition()), nullptr) << "leaving";
+}
+
 // Every offered language: each board label, shrunk to fit, is no wider than its box.
 TEST_F(LevelMapTest, BoardLabelsFitTheirBoxesInEveryLanguage) {
     for (const char* device : {"en", "zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi"}) {

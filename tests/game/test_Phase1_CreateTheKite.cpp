@@ -143,6 +143,7 @@ TEST_P(EveryShape, GlueSticksAndTapeInTurnThenTheNextButtonPulses) {
 
     for (int k = 0; k < layout.tapeCount; ++k) {
         EXPECT_EQ(scene_->nextButton()->getOpacity(), 150);
+        EXPECT_EQ(buttonUnder(scene_->nextButton()->getPosition()), nullptr) << "dimmed";
         placeTape();
         EXPECT_EQ(scene_->tapesPlaced(), k + 1);
         EXPECT_TRUE(scene_->tapeSprite(k)->isVisible());
@@ -150,6 +151,7 @@ TEST_P(EveryShape, GlueSticksAndTapeInTurnThenTheNextButtonPulses) {
     EXPECT_EQ(soundsPlayed("STICK PUT.mp3"), layout.stickCount + layout.tapeCount);
     EXPECT_EQ(soundsPlayed("particle 2.mp3"), 1) << "the phase-complete burst";
     EXPECT_EQ(scene_->nextButton()->getOpacity(), 255);
+    EXPECT_EQ(buttonUnder(scene_->nextButton()->getPosition()), scene_->nextButton());
     EXPECT_GT(scene_->nextButton()->getNumberOfRunningActions(), 0u) << "pulsing";
 }
 

@@ -10,6 +10,7 @@
 #include "ParticleSetup.h"
 #include "Phase1_CutTheKite.h"
 #include "SettingPanel.h"
+#include "render/MenuItemImage.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
 
@@ -159,6 +160,30 @@ TEST_F(CutTheKiteTest, PanelsOpenAndCloseThroughTheirButtons) {
     tap(onScreen(cut->nextButton()));
     EXPECT_TRUE(cut->isTouchEnabled());
     EXPECT_FALSE(logged("Phase1_CreateTheKite"));
+}
+
+TEST_F(CutTheKiteTest, PointerShowsTheHandOverTheButtonsThatAnswerNow) {
+    advance(0.6);
+    const Phase1_CutTheKite::ChoicePanel& papers = cut->paperPanel();
+    EXPECT_EQ(buttonUnder(onScreen(papers.button[2])), papers.button[2]);
+    EXPECT_EQ(buttonUnder(onScreen(papers.closeButton)), papers.closeButton);
+    EXPECT_EQ(buttonUnder(onScreen(cut->shapeButton())), nullptr) << "behind the backdrop";
+    EXPECT_EQ(buttonUnder({512, 150}), nullptr) << "the backdrop itself";
+
+    closePaperPanel();
+    EXPECT_EQ(buttonUnder(onScreen(cut->paperButton())), cut->paperButton());
+    EXPECT_EQ(buttonUnder(onScreen(cut->shapeButton())), cut->shapeButton());
+    EXPECT_EQ(buttonUnder(onScreen(papers.button[2])), nullptr) << "the closed panel";
+    EXPECT_EQ(buttonUnder({512, 384}), nullptr) << "the paper";
+    EXPECT_EQ(buttonUnder(onScreen(cut->nextButton())), nullptr) << "dimmed";
+    EXPECT_EQ(buttonUnder({80, 700}), setting_ph1->item(SettingPanel::kGearTag));
+
+    traceOutline(WhichShape);
+    touchUp(cut->brush()->getPosition());
+    advance(1);
+    ASSERT_EQ(cut->nextButton()->getOpacity(), 255);
+    EXPECT_EQ(buttonUnder(onScreen(cut->nextButton())), cut->nextButton());
+    EXPECT_EQ(buttonUnder(onScreen(cut->paperButton())), nullptr) << "settled once cut";
 }
 
 TEST_F(CutTheKiteTest, BackKeyClosesTheOpenPanelOrLeavesForTheLevelMap) {

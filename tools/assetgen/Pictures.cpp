@@ -418,6 +418,53 @@ void parkPiece(Canvas& cv, int n) {
     }
 }
 
+// The sticks table's decorations, each inside the part of its picture that is on the screen.
+void crayon(Canvas& cv, double x, double y, double len, RGBA c) {
+    inked(cv, Shape{}.add(polygon({{x - 14, y + 6}, {x + 1, y}, {x + 1, y + 12}})), c.darker(0.8f),
+          2);
+    inked(cv, roundRect(x, y, len, 12, 2), c, 2);
+    cv.fill(rect(x + len * 0.3, y + 2, len * 0.4, 8), c.lighter(0.35f));
+}
+void paintTube(Canvas& cv, const Affine& a, RGBA paint) {
+    inked(cv, a.apply(roundRect(-8, -22, 16, 44, 4)), rgb(235, 235, 240), 2);
+    cv.fill(a.apply(rect(-6, -10, 12, 16)), paint);
+    inked(cv, a.apply(rect(-5, -32, 10, 10)), paint.darker(0.7f), 2);
+    inked(cv, a.apply(rect(-9, 20, 18, 4)), rgb(200, 200, 205), 1.5);
+}
+void tableDecoration(Canvas& cv, int i) {
+    switch (i) {
+        case 1:  // the top half shows: crayons lying below the dish
+            crayon(cv, 20, 30, 96, kRed);
+            crayon(cv, 12, 43, 100, kBlue);
+            crayon(cv, 28, 56, 92, kYellow);
+            break;
+        case 2:  // the top-left quarter shows
+            paintTube(cv, Affine::rotate(90).then(Affine::translate(34, 58)), kGreen);
+            paintTube(cv, Affine::translate(60, 32), kRed);
+            break;
+        case 3:
+            inked(cv, circle({70, 70}, 52), rgb(250, 245, 220), 3);
+            inked(cv, circle({70, 70}, 24), kWood, 3);
+            break;
+        case 4:
+            inked(cv, roundRect(20, 30, 100, 30, 10), kRed, 3);
+            inked(cv, roundRect(20, 80, 100, 30, 10), kBlue, 3);
+            break;
+        case 5:  // the right half shows, below the gear
+            cv.fill(roundRect(114, 120, 80, 166, 6), kShadow);
+            inked(cv, roundRect(110, 116, 80, 166, 6), rgb(250, 240, 200), 3);
+            for (int k = 0; k < 9; ++k)
+                cv.fill(rect(128, 142.0 + k * 15, 54, 2), rgb(150, 190, 230));
+            for (int k = 0; k < 8; ++k)
+                cv.fill(stroke(arcPoints({112, 132.0 + k * 19}, 7, 5, 0, 360, 16), 2.5, true),
+                        rgb(120, 120, 130));
+            break;
+        default:  // the top 83 rows show, left of the fourth
+            inked(cv, roundRect(16, 14, 36, 58, 8), rgb(250, 150, 170), 3);
+            cv.fill(rect(17.5, 42, 33, 28), rgb(90, 140, 230));
+    }
+}
+
 void build(Builder& add) {
     // ---------- splash and main menu ----------
     add("splash_quenda.png", kW, kH, "splash: kite over hills and the game name", [](Canvas& cv) {
@@ -538,16 +585,18 @@ void build(Builder& add) {
         for (int i = 1; i <= 4; ++i)
             add(fmt("Level_%d.png", i), 170, 150, what[i - 1], [i](Canvas& cv) {
                 if (i != 3) {
-                    cv.fill(ellipse({85, 132}, 80, 16), rgb(0, 0, 0, 50));
-                    inked(cv, ellipse({85, 124}, 76, 18), rgb(235, 210, 160), 3);
+                    // The cutting station's stand keeps right of number tag 1 at its left edge.
+                    const double cx = i == 2 ? 96 : 85, rx = i == 2 ? 58 : 76;
+                    cv.fill(ellipse({cx, 132}, rx + 4, 16), rgb(0, 0, 0, 50));
+                    inked(cv, ellipse({cx, 124}, rx, 18), rgb(235, 210, 160), 3);
                 }
                 if (i == 1) {
                     kiteIcon(cv, {85, 60}, 80, 100, paperPattern(3));
                     inked(cv, ellipse({70, 110}, 14, 8, 20).add(ellipse({100, 110}, 14, 8, -20)),
                           kRed, 2);
                 } else if (i == 2) {
-                    inked(cv, rect(40, 30, 80, 90), paperPattern(1), 3);
-                    symbol(cv, Symbol::Scissors, {110, 70}, 80, rgb(90, 90, 100));
+                    inked(cv, rect(50, 30, 80, 90), paperPattern(1), 3);
+                    symbol(cv, Symbol::Scissors, {118, 70}, 80, rgb(90, 90, 100));
                 } else if (i == 3) {
                     // Kept to the right: number tag 2 stands at the picture's lower left.
                     cv.fill(ellipse({110, 132}, 56, 14), rgb(0, 0, 0, 50));
@@ -630,10 +679,16 @@ void build(Builder& add) {
 
     // ---------- cutting ----------
     add("Phase1_MTK_BGIPAD.png", kW, kH, "wooden craft table", [](Canvas& cv) { woodTable(cv); });
-    add("Phase1_MTK_book.png", 160, 220, "book at the edge of the table", [](Canvas& cv) {
-        inked(cv, roundRect(10, 10, 140, 200, 8), rgb(70, 130, 200), 3);
-        cv.fill(rect(20, 16, 10, 188), rgb(50, 100, 170));
-        cv.fill(roundRect(50, 50, 80, 40, 6), kCream);
+    // The cutting table's pictures sit where the scene puts them, some half off the edge or
+    // under a button; each is drawn inside the part of its picture that shows and stays clear of
+    // the buttons: the book between the ruler and the next button (the picture's centre is 13
+    // points from the right edge), the scissors under the settings gear.
+    add("Phase1_MTK_book.png", 282, 344, "book at the edge of the table", [](Canvas& cv) {
+        cv.fill(roundRect(18, 26, 120, 200, 8), kShadow);
+        inked(cv, roundRect(14, 20, 120, 200, 8), rgb(70, 130, 200), 3);
+        cv.fill(rect(24, 26, 10, 188), rgb(50, 100, 170));
+        inked(cv, roundRect(48, 56, 74, 38, 6), kCream, 2);
+        for (int k = 0; k < 2; ++k) cv.fill(rect(56, 68.0 + k * 12, 58, 3), rgb(150, 150, 160));
     });
     add("Phase1_MTK_round_tahres.png", 110, 110, "spool of thread", [](Canvas& cv) {
         inked(cv, roundRect(20, 10, 70, 16, 4).add(roundRect(20, 84, 70, 16, 4)), kWood, 3);
@@ -641,8 +696,9 @@ void build(Builder& add) {
         for (int i = 0; i < 6; ++i)
             cv.fill(stroke({{30, 30.0 + i * 10}, {80, 34.0 + i * 10}}, 2), kRed.darker(0.7f));
     });
-    add("Phase1_MTK_scissor.png", 150, 110, "scissors", [](Canvas& cv) {
-        Affine a = Affine::rotate(-70).then(Affine::translate(75, 55));
+    add("Phase1_MTK_scissor.png", 180, 416, "scissors", [](Canvas& cv) {
+        Affine a =
+            Affine::rotate(60).then(Affine::scale(1.3, 1.3)).then(Affine::translate(98, 345));
         cv.fill(a.apply(Shape{}.add(polygon({{-6, -50}, {6, -50}, {4, 10}, {-4, 10}}))),
                 rgb(190, 200, 210));
         cv.fill(a.apply(Shape{}.add(polygon({{-14, -48}, {-4, -48}, {10, 8}, {0, 10}}))),
@@ -735,43 +791,17 @@ void build(Builder& add) {
 
     // ---------- sticks, glue and tape ----------
     {
-        const char* what[6] = {"pencil cup",  "crayons",  "tape roll",
-                               "paint tubes", "notebook", "eraser"};
+        // Placed on the edges of the table: the first two are centred on the bottom edge (only
+        // their top halves show, below the tool dish), the fifth on the left edge under the
+        // settings gear and the last near the bottom-left corner. Each is drawn whole inside
+        // the part of its picture that is on the screen.
+        const char* what[6] = {"crayons",     "paint tubes", "tape roll",
+                               "paint tubes", "notebook",    "eraser"};
+        const int size[6][2] = {{140, 140}, {140, 140}, {140, 140},
+                                {140, 140}, {200, 300}, {140, 140}};
         for (int i = 1; i <= 6; ++i)
-            add(fmt("Phase1_CTK_bgObj%d.png", i), 140, 140, what[i - 1], [i](Canvas& cv) {
-                switch (i) {
-                    case 1:
-                        for (int k = 0; k < 4; ++k) {
-                            const RGBA c[4] = {kRed, kBlue, kYellow, kGreen};
-                            inked(cv, rect(38.0 + k * 16, 10.0 + k * 6, 12, 80), c[k], 2);
-                        }
-                        inked(cv, roundRect(28, 60, 84, 74, 10), kPurple, 3);
-                        break;
-                    case 2:
-                        for (int k = 0; k < 5; ++k) {
-                            const RGBA c[5] = {kRed, kOrange, kYellow, kGreen, kBlue};
-                            Affine a = Affine::rotate(-30 + k * 12).then(Affine::translate(70, 80));
-                            inked(cv, a.apply(roundRect(-7, -55, 14, 90, 4)), c[k], 2);
-                        }
-                        break;
-                    case 3:
-                        inked(cv, circle({70, 70}, 52), rgb(250, 245, 220), 3);
-                        inked(cv, circle({70, 70}, 24), kWood, 3);
-                        break;
-                    case 4:
-                        inked(cv, roundRect(20, 30, 100, 30, 10), kRed, 3);
-                        inked(cv, roundRect(20, 80, 100, 30, 10), kBlue, 3);
-                        break;
-                    case 5:
-                        inked(cv, roundRect(14, 14, 112, 112, 8), rgb(250, 240, 200), 3);
-                        for (int k = 0; k < 6; ++k)
-                            cv.fill(rect(24, 34.0 + k * 14, 92, 2), rgb(150, 190, 230));
-                        break;
-                    default:
-                        inked(cv, roundRect(30, 45, 80, 50, 10), rgb(250, 150, 170), 3);
-                        cv.fill(rect(75, 47, 33, 46), rgb(90, 140, 230));
-                }
-            });
+            add(fmt("Phase1_CTK_bgObj%d.png", i), size[i - 1][0], size[i - 1][1], what[i - 1],
+                [i](Canvas& cv) { tableDecoration(cv, i); });
     }
     add("Phase1_CTK_toolDish.png", 300, 130, "tool dish", [](Canvas& cv) {
         cv.fill(ellipse({150, 72}, 144, 54), kShadow);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop game in a virtual X server: it opens its window, takes mouse clicks and a drag
-# from xdotool, follows a resize of the window, answers the back key, and quits by itself,
-# writing a screenshot of its window. Without Xvfb or xdotool the check is skipped (77).
+# from xdotool, follows a resize of the window, answers the back key, shows the hand over the
+# main menu's play button and the arrow in the letterbox bar, and quits by itself, writing a
+# screenshot of its window. Without Xvfb or xdotool the check is skipped (77).
 set -u
 bin=$1; work=$2; assets=${3:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
@@ -30,7 +31,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 # instead of going through an emulated OpenGL. (The emulated driver is unloaded at exit, after
 # which the sanitizer build cannot tell its bookkeeping from a leak.)
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-args=(--data "$work/data" --trace-input --quit-after 5 --shot "$work/shot.png" --seed 3)
+args=(--data "$work/data" --trace-input --quit-after 8 --shot "$work/shot.png" --seed 3)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
@@ -53,6 +54,17 @@ sleep 0.3
 xdotool windowsize "$wid" 900 600
 sleep 0.5
 xdotool mousemove --window "$wid" 450 300 click 1
+# The main menu takes taps a moment after it appears: the pointer rests on the play button
+# (design 512, 253: the 800 x 600 picture starts 50 pixels in) until the hand shows, then
+# moves into the bar beside the picture.
+for _ in $(seq 40); do
+    grep -q "breezle: cursor hand" "$work/stderr" && break
+    xdotool mousemove --window "$wid" 450 402
+    sleep 0.1
+    xdotool mousemove --window "$wid" 451 402
+    sleep 0.1
+done
+xdotool mousemove --window "$wid" 20 300
 
 wait "$game_pid"; rc=$?; game_pid=
 
@@ -73,6 +85,9 @@ expected = ["down 0 at 512 384", "up 0 at 512 384", "down 0 at 200 600", "up 0 a
 # The drag's moves may come one by one or merged, depending on how fast the game polls.
 check(f"input reached the game in order (got {trace})", [t for t in trace if " move " not in f" {t}"] == expected)
 check("the drag moved to its end", "move 0 at 320 600" in trace)
+cursor = [l[len("breezle: cursor "):] for l in err.splitlines() if l.startswith("breezle: cursor ")]
+check(f"hand over the play button, then the arrow in the bar (got {cursor})",
+      cursor[-2:] == ["hand", "arrow"])
 
 def read_png(path):
     data = open(path, "rb").read()
