@@ -14,7 +14,7 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    return createWithTexture(TextureCache::getInstance().addImage(fileName));
+    return createWithTexture(TextureCache::shared().addImage(fileName));
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
@@ -46,7 +46,7 @@ void Sprite::setTexture(Texture* texture) {
 }
 
 void Sprite::setTexture(const std::string& fileName) {
-    setTexture(TextureCache::getInstance().addImage(fileName));
+    setTexture(TextureCache::shared().addImage(fileName));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

@@ -16,7 +16,7 @@ bool SpriteFrame::initWithTexture(Texture* texture, const Rect& rect) {
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& fileName) {
-    Texture* t = TextureCache::getInstance().addImage(fileName);
+    Texture* t = TextureCache::shared().addImage(fileName);
     return createWithTexture(t, {{0, 0}, t->getContentSize()});
 }
 

@@ -8,7 +8,7 @@
 namespace gust {
 
 BoneFollower* BoneFollower::create(const std::string& picture, const std::string& boneName) {
-    return createWithTexture(TextureCache::getInstance().addImage(picture), boneName);
+    return createWithTexture(TextureCache::shared().addImage(picture), boneName);
 }
 
 BoneFollower* BoneFollower::createWithTexture(Texture* texture, const std::string& boneName) {

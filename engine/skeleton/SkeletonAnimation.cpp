@@ -69,7 +69,7 @@ void SkeletonAnimation::preload(const std::string& atlasFile) {
         log("skeleton: atlas \"%s\" is missing; pictures load when first drawn", atlasFile.c_str());
         return;
     }
-    for (const std::string& picture : *pictures) TextureCache::getInstance().addImage(picture);
+    for (const std::string& picture : *pictures) TextureCache::shared().addImage(picture);
 }
 
 // The content box is the setup pose's extent, with the skeleton's origin at the anchor, so
@@ -159,7 +159,7 @@ Texture* SkeletonAnimation::textureFor(size_t slotIndex) {
     if (picture.empty()) return nullptr;
     if (!texture || name != picture) {
         name = picture;
-        texture = TextureCache::getInstance().addImage(picture);
+        texture = TextureCache::shared().addImage(picture);
     }
     return texture.get();
 }

@@ -75,7 +75,7 @@ void addPicture(const char* key, int w, int h, Color4B colour, bool round) {
             if (inside) image.setPixel(x, y, colour);
         }
     }
-    TextureCache::getInstance().addImage(std::move(image), key);
+    TextureCache::shared().addImage(std::move(image), key);
 }
 
 void addKite() {
@@ -86,7 +86,7 @@ void addKite() {
                 image.setPixel(
                     x, y,
                     (x < 32) == (y < 32) ? Color4B{255, 210, 40, 255} : Color4B{40, 120, 230, 255});
-    TextureCache::getInstance().addImage(std::move(image), "fxdemo:kite");
+    TextureCache::shared().addImage(std::move(image), "fxdemo:kite");
 }
 
 SkeletonAnimation* skeletonFrom(const char* json, float scale) {

@@ -448,12 +448,12 @@ protected:
         for (const char* name : {"flag_pole.png", "flag_cloth.png", "flag_star.png"}) {
             Image white(2, 2);
             white.fill({255, 255, 255, 255});
-            TextureCache::getInstance().addImage(std::move(white), name);
+            TextureCache::shared().addImage(std::move(white), name);
         }
         seed = readWhole(exampleFile("skeleton", "flag.json"));
     }
     void TearDown() override {
-        TextureCache::getInstance().removeAllTextures();
+        TextureCache::shared().removeAllTextures();
         FxTest::TearDown();
     }
     // Every animation is played, looping and queued, for a few frames and drawn.

@@ -316,7 +316,7 @@ protected:
         FxTest::SetUp();
         Image white(2, 2);
         white.fill({255, 255, 255, 255});
-        TextureCache::getInstance().addImage(std::move(white), "test:white");
+        TextureCache::shared().addImage(std::move(white), "test:white");
     }
     SkeletonAnimation* walker(Vec2 at = {32, 8}) {
         auto* s = SkeletonAnimation::createWithData(load(kWalker));

@@ -304,7 +304,7 @@ private:
         bridge_ = bridge.get();
         gust::JavaBridge::shared().setBackend(std::move(bridge));
         gust::MessageBox::shared().setBackend(nullptr);
-        gust::TextureCache::getInstance().removeAllTextures();
+        gust::TextureCache::shared().removeAllTextures();
         gust::HttpClient::shared().setTimeout(std::chrono::seconds(2));
         gust::Random::shared().seed(options.seed);
         gust::Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
