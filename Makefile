@@ -9,7 +9,7 @@ DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build test test-asan play demo install package bench format clean web web-serve
+.PHONY: deps configure build test test-asan monkey fuzz kill-test play demo install package bench format clean web web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -27,6 +27,26 @@ test-asan: deps
 	@cmake --preset asan $(if $(CI),-DBREEZLE_WERROR=ON) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Long runs on the sanitizer build: the monkey (MONKEY_SECONDS of seeded random play), every
+# fuzz harness for FUZZ_SECONDS each (clang, ASan and UBSan, in build-fuzz), and the kill test
+# with KILL_TRIALS kills of each kind. Each prints its figures.
+MONKEY_SECONDS ?= 600
+FUZZ_SECONDS   ?= 300
+KILL_TRIALS    ?= 1000
+
+monkey: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build-asan -j $(JOBS) --target breezle-headless assets >/dev/null
+	@python3 tests/monkey/monkey.py build-asan/hosts/headless/breezle-headless build-asan/assets \
+	    build-asan/monkey --seconds $(MONKEY_SECONDS) --jobs $(JOBS)
+
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+
+kill-test: build
+	@python3 tests/kill/kill_test.py $(BUILD)/hosts/headless/breezle-headless $(BUILD)/assets \
+	    $(BUILD)/kill-test --language $(KILL_TRIALS) --kite $(KILL_TRIALS)
 
 # The window, or the headless demo when no display can be opened (the desktop host exits with
 # 69 then, or it was not built for want of SDL2).
@@ -83,4 +103,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-debug build-asan
+	@rm -rf build build-debug build-asan build-fuzz

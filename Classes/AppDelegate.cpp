@@ -2,6 +2,7 @@
 
 #include "FallbackFonts.h"
 #include "GameGlobals.h"
+#include "KiteSaveSet.h"
 #include "SplashScreen.h"
 #include "VexMultiLanguageString.h"
 #include "audio/SoundEngine.h"
@@ -9,6 +10,7 @@
 #include "core/Layer.h"
 #include "demoClass.h"
 #include "platform/EngineJavaClasses.h"
+#include "platform/FileUtils.h"
 #include "platform/JavaBridge.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -19,6 +21,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     My_ScreenSize = gust::Size(1024, 768);
     director->setDesignResolutionSize(My_ScreenSize.width, My_ScreenSize.height,
                                       gust::ResolutionPolicy::ExactFit);
+
+    // A kite save that a killed process left half done: the earlier pictures come back.
+    KiteSaveSet::recover(gust::FileUtils::shared().getWritablePath());
 
     LanguageID = languageInUse();
     demoClass::My_LanguageCodeIs(LanguageID);

@@ -251,7 +251,7 @@ void HelloWorld::cancelTouchOn() {
 }
 
 void HelloWorld::Navigation() {
-    ScreenFlow::replaceScene(Level_Screen::scene(), kFadeToLevelMap);
+    gate().leave(Level_Screen::scene(), kFadeToLevelMap);
 }
 
 void HelloWorld::MultiLanguage_Action() {
@@ -278,8 +278,9 @@ void HelloWorld::ccTouchesBegan(const TouchSet& touches) {
 }
 
 void HelloWorld::playTapped() {
-    Set_Touch_Off();
-    // Nothing may switch touch back on before the level map takes over.
+    // The one way out of the menu besides a new language; nothing may switch touch back on
+    // before the level map takes over.
+    if (!gate().claimLeave()) return;
     cancelTouchOn();
     play_->runAction(RotateBy::create(0.5f, 360));
     demoClass::VEXPromotion_HideMoreButton();

@@ -68,7 +68,12 @@ bool InputGate::claimLeave() {
     }
     leaveClaimed_ = true;
     stopListening();
+    cancelPending();  // nothing may switch input on again while the leave waits
     return true;
+}
+
+void InputGate::dropClaim() {
+    if (!leaving_) leaveClaimed_ = false;
 }
 
 bool InputGate::leave(Scene* next, float fadeSeconds) {

@@ -42,12 +42,17 @@ public:
     // False (and `next` dropped) when the screen is already leaving or `next` is null.
     bool leave(gust::Scene* next, float fadeSeconds);
     // Claims the leave without changing scene yet (a leave that waits for a press pulse or a
-    // timer): later leaves are refused; the claimed one goes through `leave()`.
+    // timer, wherever that timer lives): touch and back key off, every pending gate timer
+    // cancelled (nothing may switch input on again), later claims refused; the claimed leave
+    // goes through `leave()`, and the wait it needs may be armed with `after()` once claimed.
     //
     // A screen opened over another (the maze over the park) leaves with the one below it: its
     // first leave also claims the gate below, which is then leaving too, so of the two only
     // the first to ask changes scene.
     bool claimLeave();
+    // Gives a claim back when the scene it waited for cannot be built after all: the screen
+    // may leave again. Input stays as it is; the caller switches it on.
+    void dropClaim();
     bool isLeaving() const { return leaving_; }
 
     // The gate of the screen that `node` belongs to (itself or its nearest gated ancestor), or

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameGlobals.h"
+#include "KiteSaveSet.h"
 #include "ScreenLayout.h"
 #include "core/Director.h"
 #include "core/Layer.h"
@@ -37,6 +38,20 @@ RenderTarget* windowTarget() {
 void emptyTextureCache() {
     TextureCache::shared().removeAllTextures();
 }
+
+std::string photoName() {
+    char name[64];
+    std::snprintf(name, sizeof name, "Photo_click_%d.png",
+                  SettingsStore::shared().getInt(StoredKey::Photo_main));
+    return name;
+}
+
+// The snapshot, the photo and the clipped kite change as one (KiteSaveSet.h): the save opens
+// with the snapshot and holds once the clipped kite is written.
+bool failed() {
+    KiteSaveSet::rollBack();
+    return false;
+}
 }  // namespace
 
 namespace KiteSnapshot {
@@ -50,6 +65,7 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
     emptyTextureCache();
     RenderTarget* target = windowTarget();
     if (!target) return false;
+    if (!KiteSaveSet::begin({setup.snapshotFile, photoName(), setup.clippedFile})) return false;
     for (Node* n : parts.hiddenWhileSnapping) n->setVisible(false);
     const float scaleX = layer->getScaleX(), scaleY = layer->getScaleY();
     layer->setScale(1);
@@ -61,7 +77,7 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
         n->setLocalZOrder(kShownAgainZ);
         n->setVisible(true);
     }
-    return target->saveToFile(setup.snapshotFile, true);
+    return target->saveToFile(setup.snapshotFile, true) || failed();
 }
 
 Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
@@ -90,9 +106,7 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     target->visitNode(image);
     target->end();
 
-    char name[64];
-    std::snprintf(name, sizeof name, "Photo_click_%d.png",
-                  SettingsStore::shared().getInt(StoredKey::Photo_main));
+    const std::string name = photoName();
     target->saveToFile(name, true);
     log("%s", writablePathOf(name).c_str());
 
@@ -106,7 +120,10 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
 
 Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
                  const SceneParts& parts) {
-    if (!layer || !kiteMask) return nullptr;
+    if (!layer || !kiteMask) {
+        KiteSaveSet::rollBack();
+        return nullptr;
+    }
     const std::string snapshotPath = writablePathOf(setup.snapshotFile);
     // Always the file just written, never an older picture of the same name.
     TextureCache::shared().removeTextureForKey(snapshotPath);
@@ -114,6 +131,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     if (TextureCache::shared().isMissing(picture)) {
         log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
             snapshotPath.c_str());
+        KiteSaveSet::rollBack();
         return nullptr;
     }
     Sprite* snapshot = Sprite::createWithTexture(picture);
@@ -124,7 +142,10 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     if (parts.beforeClipping) parts.beforeClipping();
 
     Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
-    if (!clipped) return nullptr;
+    if (!clipped) {
+        KiteSaveSet::rollBack();
+        return nullptr;
+    }
     layer->addChild(clipped, setup.clippedZOrder);
     clipped->setScale(POSX(), POSY());
     clipped->setPosition(windowCentre());
@@ -137,8 +158,13 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
         clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
         if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
         target->end();
-        target->saveToFile(setup.clippedFile, true);
+        if (target->saveToFile(setup.clippedFile, true))
+            KiteSaveSet::commit();
+        else
+            KiteSaveSet::rollBack();
         log("%s", writablePathOf(setup.clippedFile).c_str());
+    } else {
+        KiteSaveSet::rollBack();
     }
     if (parts.afterSaving) parts.afterSaving(clipped);
     return clipped;

@@ -3,6 +3,9 @@
 // that finishes its kite takes a snapshot of its whole layer, clips it to the kite's outline
 // and saves the clipped kite; later phases load it, or fall back to a stock picture.
 //
+// The three pictures of one save (snapshot, photo, clipped kite) change together: a process
+// killed part-way leaves the earlier three or the new three (KiteSaveSet.h).
+//
 // The sticks, decoration and knot phases share this one implementation; what differs between
 // them is a KiteSnapshotFiles and a few nodes they pass in.
 #include <functional>

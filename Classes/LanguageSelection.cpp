@@ -4,6 +4,7 @@
 
 #include "GameGlobals.h"
 #include "HelloWorld.h"
+#include "InputGate.h"
 #include "LayerScene.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
@@ -110,14 +111,20 @@ void LanguageSelection::closeTapped() {
 }
 
 void LanguageSelection::flagTapped(int n) {
+    // A change of language starts the main menu again: the screen below leaves once, so a
+    // second flag, a back press or a timer of that screen in the same moment is refused.
+    InputGate* gate = InputGate::of(this);
+    if (gate && !gate->claimLeave()) return;
     isMultiLanguagePopupOpen = false;
     SoundEngine::shared().playEffect(kButtonSound);
     LanguageID = kFlags[n].languageId;
 
+    // The id first, then the flag that makes it the choice: a process killed between the two
+    // flushes keeps the earlier choice (a flag without an id reads as no choice).
     SettingsStore& store = SettingsStore::shared();
-    store.setBool(StoredKey::IsLocalAppLanguage, true);
-    store.flush();
     store.setInt(StoredKey::MyMultiLanguageID, LanguageID);
+    store.flush();
+    store.setBool(StoredKey::IsLocalAppLanguage, true);
     store.flush();
 
     setPosition(kParked);
@@ -127,7 +134,10 @@ void LanguageSelection::flagTapped(int n) {
 }
 
 void LanguageSelection::navigate(float) {
-    Director::getInstance()->replaceScene(HelloWorld::scene());
+    if (InputGate* gate = InputGate::of(this))
+        gate->leave(HelloWorld::scene(), 0);
+    else
+        Director::getInstance()->replaceScene(HelloWorld::scene());
 }
 
 void LanguageSelection::record(const TouchSet& touches) {

@@ -339,18 +339,15 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
 }
 
 void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
-    setKeypadEnabled(false);
-    Set_Touch_Off();
-    // Input still due to come back (after the language chooser) must not allow a second
-    // choice, or a back press, before the level opens.
-    unschedule(&Level_Screen::Set_Touch_On);
-    unschedule(&Level_Screen::EnabledKeyBack);
+    // The first way out wins: a back press or a second level in the same frame is refused,
+    // and input still due to come back (after the language chooser) stays off.
+    if (!gate().claimLeave()) return;
     sparkle_->setPosition(sparkleAt);
     sparkle_->resetSystem();
     chosenLevel_ = level;
     demoClass::VEXPromotion_HideMoreButton();
     SoundEngine::shared().playEffect(GameSound::Sparkle);
-    scheduleOnce(&Level_Screen::Navigate, kLeaveDelay);
+    gate().after(kLeaveDelay, "Navigate", [this] { Navigate(); });
 }
 
 bool Level_Screen::opensAPhase(int level) {
@@ -374,16 +371,16 @@ void Level_Screen::Navigate(float) {
         // Nothing to leave for after all: give the map its input back.
         log("Level_Screen: level %d could not open %s; the map stays", chosenLevel_, entry.phase);
         chosenLevel_ = 0;
+        gate().dropClaim();
         Set_Touch_On();
         setKeypadEnabled(true);
         return;
     }
-    ScreenFlow::replaceScene(next, kFadeToPhase);
+    gate().leave(next, kFadeToPhase);
 }
 
 void Level_Screen::languageTapped() {
-    Set_Touch_Off();
-    scheduleOnce(&Level_Screen::Set_Touch_On, 2.0f);
+    gate().lockTouch(2.0f);
     SoundEngine::shared().playEffect(GameSound::Tap);
     runPressPulse(languageButton_, CallFunc::create(this, &Level_Screen::MultiLanguage_Action));
 }
@@ -395,9 +392,8 @@ void Level_Screen::MultiLanguage_Action() {
 }
 
 void Level_Screen::backTapped() {
-    Set_Touch_Off();
+    if (!gate().claimLeave()) return;
     SoundEngine::shared().playEffect(GameSound::Tap);
-    setKeypadEnabled(false);
     demoClass::VEXPromotion_HideMoreButton();
     runPressPulse(back_, CallFunc::create(this, &Level_Screen::Back_Action));
 }
@@ -405,7 +401,7 @@ void Level_Screen::backTapped() {
 void Level_Screen::Back_Action() {
     demoClass::VEXPromotion_ShowHomeScreenPopup(false);
     isFromLevel = 1;
-    ScreenFlow::replaceScene(HelloWorld::scene(), kFadeBackButton);
+    gate().leave(HelloWorld::scene(), kFadeBackButton);
 }
 
 void Level_Screen::Random_Animation(float) {
@@ -473,11 +469,12 @@ void Level_Screen::keyBackClicked() {
         isMultiLanguagePopupOpen = false;
         language_lvl->removeFromParent();
         setTouchEnabled(true);
-        scheduleOnce(&Level_Screen::EnabledKeyBack, 1.0f);
+        gate().backKeyAfter(1.0f, "chooserClosed");
         return;
     }
+    if (!gate().claimLeave()) return;
     stopAllActions();
     unscheduleAllSelectors();
     SoundEngine::shared().stopAllEffects();
-    ScreenFlow::replaceScene(HelloWorld::scene(), kFadeBackKey);
+    gate().leave(HelloWorld::scene(), kFadeBackKey);
 }

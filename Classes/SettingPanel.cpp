@@ -5,7 +5,6 @@
 
 #include "GameGlobals.h"
 #include "GameScreen.h"
-#include "Level_Screen.h"
 #include "actions/Actions.h"
 #include "audio/SoundEngine.h"
 #include "demoClass.h"
@@ -165,6 +164,10 @@ void SettingPanel::gearPressed() {
 }
 
 void SettingPanel::levelMapPressed() {
+    // The phase leaves once: its back key, its own timers and a second press are refused from
+    // this press on, though the leave itself waits for the press feedback.
+    InputGate* gate = InputGate::of(this);
+    if (gate && !gate->claimLeave()) return;
     DisabledPanel();
     demoClass::VEXPromotion_HideMoreButton();
     SoundEngine::shared().stopAllEffects();
@@ -176,7 +179,10 @@ void SettingPanel::levelMapPressed() {
 
 void SettingPanel::LevelCall(float) {
     demoClass::VEXPromotion_HideMoreButton();
-    ScreenFlow::replaceScene(Level_Screen::scene(), kFadeToLevelMap);
+    if (InputGate* gate = InputGate::of(this))
+        gate->leave(ScreenFlow::levelMapScene(), kFadeToLevelMap);
+    else
+        ScreenFlow::replaceScene(ScreenFlow::levelMapScene(), kFadeToLevelMap);
 }
 
 void SettingPanel::switchPressed(void (SettingPanel::*then)(float)) {

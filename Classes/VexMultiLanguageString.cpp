@@ -60,7 +60,9 @@ void followLanguageInSounds() {
 
 int languageInUse() {
     auto& store = gust::SettingsStore::shared();
-    if (store.getBool(StoredKey::IsLocalAppLanguage))
+    // The id is stored before the flag; a flag without an id (an older build killed between
+    // the two) is no choice at all.
+    if (store.getBool(StoredKey::IsLocalAppLanguage) && store.has(StoredKey::MyMultiLanguageID))
         return sanitizedLanguageID(store.getInt(StoredKey::MyMultiLanguageID));
     return getCurrentLanguageID();
 }

@@ -123,6 +123,10 @@ const SettingsStore::Stored* SettingsStore::find(const std::string& key) {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+bool SettingsStore::has(const std::string& key) {
+    return find(key) != nullptr;
+}
+
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) {
     const Stored* v = find(key);
     if (!v) return defaultValue;

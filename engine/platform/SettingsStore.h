@@ -23,6 +23,8 @@ public:
     // Forgets everything in memory; the next use opens the writable folder again.
     void reset();
 
+    // Whether `key` holds a value (of any type).
+    bool has(const std::string& key);
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
     float getFloat(const std::string& key, float defaultValue = 0.f);

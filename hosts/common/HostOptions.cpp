@@ -1,8 +1,11 @@
 #include "HostOptions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace host {
 
@@ -14,6 +17,75 @@ bool parseWindowSize(const std::string& s, int& w, int& h) {
     if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
     w = a;
     h = b;
+    return true;
+}
+
+namespace {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+// "-x", "--name": an option; "-1" or "-.5" are (bad) numbers for the option itself to refuse.
+bool looksLikeAnOption(const std::string& v) {
+    return v.size() > 1 && v[0] == '-' && !isDigit(v[1]) && v[1] != '.';
+}
+}  // namespace
+
+bool parseWholeNumber(const std::string& t, unsigned long long max, unsigned long long& out) {
+    if (t.empty() || t.size() > 20) return false;
+    unsigned long long n = 0;
+    for (char c : t) {
+        if (!isDigit(c)) return false;
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (n > (max - d) / 10) return false;
+        n = n * 10 + d;
+    }
+    out = n;
+    return true;
+}
+
+bool parseSeconds(const std::string& t, double max, double& out) {
+    const size_t point = t.find('.');
+    const std::string whole = t.substr(0, point);
+    const std::string part = point == std::string::npos ? "" : t.substr(point + 1);
+    if (whole.empty() || (point != std::string::npos && part.empty())) return false;
+    for (char c : whole + part)
+        if (!isDigit(c)) return false;
+    if (whole.size() > 12) return false;
+    const double v = std::strtod(t.c_str(), nullptr);
+    if (!(v <= max)) return false;
+    out = v;
+    return true;
+}
+
+bool prepareDataFolder(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::create_directories(dir, ec) && ec) {
+        why = "cannot be created (" + ec.message() + ")";
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        why = "is not a folder";
+        return false;
+    }
+    // Temporaries of our own atomic writes: ".NAME.tmp", regular files, in the folder itself.
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 5 && name[0] == '.' && name.ends_with(".tmp") && it->is_regular_file(ec))
+            fs::remove(it->path(), ec);
+    }
+    const fs::path probe = fs::path(dir) / ".write-test.tmp";
+    {
+        std::ofstream out(probe, std::ios::trunc);
+        out << "breezle\n";
+        out.flush();
+        if (!out) {
+            why = std::string("cannot be written (") + std::strerror(errno) + ")";
+            fs::remove(probe, ec);
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
     return true;
 }
 
@@ -41,6 +113,11 @@ bool walkOptions(int argc, char** argv, const char* program, const std::set<std:
             return false;
         }
         std::string v = argv[++i];
+        if (looksLikeAnOption(v)) {
+            std::fprintf(stderr, "%s: %s needs a value, not the option %s\n", program, a.c_str(),
+                         v.c_str());
+            return false;
+        }
         if (!take(a, v)) return false;
     }
     return true;
@@ -70,10 +147,9 @@ OptionResult parseCommonOption(const char* program, const std::string& a, const 
     else if (a == "--analytics-url")
         o.analyticsUrl = v;
     else if (a == "--seed") {
-        char* end = nullptr;
-        unsigned long s = std::strtoul(v.c_str(), &end, 10);
-        if (*end || v.empty() || v[0] == '-') {
-            std::fprintf(stderr, "%s: --seed takes a whole number\n", program);
+        unsigned long long s = 0;
+        if (!parseWholeNumber(v, 0xFFFFFFFFull, s)) {
+            std::fprintf(stderr, "%s: --seed takes a whole number from 0 to 4294967295\n", program);
             return OptionResult::Bad;
         }
         o.seed = static_cast<unsigned>(s);

@@ -28,8 +28,9 @@ OptionResult parseCommonOption(const char* program, const std::string& name,
                                const std::string& value, CommonOptions& options);
 
 // Walks argv as "--name value" pairs; the names in `flags` take no value and are handed over
-// with "". `take` returns false to stop on a bad option (after saying why). --help and -h
-// print `usage` on stdout and --version the program's version, and stop with exit code 0; a
+// with "". A value that looks like another option ("--data --log x") is refused: the option
+// before it was given none. `take` returns false to stop on a bad option (after saying why). --help
+// and -h print `usage` on stdout and --version the program's version, and stop with exit code 0; a
 // missing value prints `usage` on stderr and stops with 2.
 using OptionTaker = std::function<bool(const std::string& name, const std::string& value)>;
 using UsagePrinter = void (*)(std::FILE* to);
@@ -43,6 +44,19 @@ const char* programVersion();
 // in, so that every later use (a file the game writes and reads back, a path in a log line)
 // names the same place.
 void resolveFolders(CommonOptions& options);
+
+// Strictly decimal numbers, as people write them: digits, for seconds also one point and
+// more digits. No sign, exponent, hex, spaces or anything after the number.
+bool parseWholeNumber(const std::string& text, unsigned long long max, unsigned long long& out);
+bool parseSeconds(const std::string& text, double max, double& out);
+
+// The longest time a host runs on its own (--until, --quit-after), and the script's limit too.
+inline constexpr double kMaxRunSeconds = 24 * 3600;
+
+// The writable folder at start: created when missing, a small file written and removed to
+// prove it takes writes, and our own stale temporaries (".NAME.tmp", left by a write that a
+// killed process never finished) removed. False with the reason when it cannot be written.
+bool prepareDataFolder(const std::string& dir, std::string& why);
 
 // "WIDTHxHEIGHT", each side 16 to 8192 pixels.
 bool parseWindowSize(const std::string& text, int& width, int& height);

@@ -120,6 +120,9 @@ public:
     int run() {
         if (!openWindow()) return kNoDisplayExit;
         setUpEngine();
+        if (nothingSaved_)
+            SDL_SetWindowTitle(window_.get(),
+                               "Breezle - nothing will be saved (the data folder takes no writes)");
         app_ = host::createHostApp({options_.analyticsUrl});
         app_->launch();
         if (!options_.scale.empty()) app_->javaCallback("ScaleMyView", options_.scale);
@@ -254,9 +257,12 @@ private:
                 "generates it; --assets DIR names another)",
                 options_.assets.c_str());
         FileUtils::shared().setWritablePath(options_.data);
-        if (!FileUtils::createDirectories(options_.data))
-            log("breezle: cannot create the data folder %s; nothing will be saved",
-                options_.data.c_str());
+        if (std::string why; !host::prepareDataFolder(options_.data, why)) {
+            // Said once, in the log and in the window's title, and the game plays on.
+            log("breezle: the data folder %s %s; nothing will be saved", options_.data.c_str(),
+                why.c_str());
+            nothingSaved_ = true;
+        }
         unsigned seed = options_.seedGiven ? options_.seed : std::random_device{}();
         Random::shared().seed(seed);
         log("breezle: assets %s, data %s, language %s, seed %u", options_.assets.c_str(),
@@ -560,6 +566,7 @@ private:
 
     const DesktopOptions& options_;
     bool sdlUp_ = false;
+    bool nothingSaved_ = false;  // the data folder takes no writes: said once at start
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;

@@ -78,10 +78,10 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
             }
             o.scale = v;
         } else if (a == "--quit-after") {
-            char* end = nullptr;
-            o.quitAfter = std::strtod(v.c_str(), &end);
-            if (*end || v.empty() || !std::isfinite(o.quitAfter) || o.quitAfter < 0) {
-                std::fprintf(stderr, "%s: --quit-after takes seconds\n", kProgram);
+            if (!host::parseSeconds(v, host::kMaxRunSeconds, o.quitAfter)) {
+                std::fprintf(stderr,
+                             "%s: --quit-after takes seconds, a decimal number up to 86400\n",
+                             kProgram);
                 return false;
             }
         } else if (a == "--shot") {

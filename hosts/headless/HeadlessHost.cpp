@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -213,7 +214,6 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     auto take = [&](const std::string& a, const std::string& v) {
         auto common = host::parseCommonOption("breezle-headless", a, v, o);
         if (common != host::OptionResult::NotCommon) return common == host::OptionResult::Taken;
-        char* end = nullptr;
         if (a == "--demo")
             o.demo = true;
         else if (a == "--script")
@@ -223,9 +223,10 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         else if (a == "--shots")
             o.shots = v;
         else if (a == "--until") {
-            o.until = std::strtod(v.c_str(), &end);
-            if (*end || v.empty() || !std::isfinite(o.until) || o.until < 0) {
-                std::fprintf(stderr, "breezle-headless: --until takes seconds\n");
+            if (!host::parseSeconds(v, host::kMaxRunSeconds, o.until)) {
+                std::fprintf(stderr,
+                             "breezle-headless: --until takes seconds, a decimal number up to "
+                             "86400 (24 hours)\n");
                 return false;
             }
         } else {
@@ -246,25 +247,51 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
     return true;
 }
 
+// The script's text: a regular file (not a folder, a device or a pipe) of at most
+// kMaxScriptBytes. False with the reason on stderr.
+bool readScript(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::fprintf(stderr, "breezle-headless: --script %s is not a regular file\n", path.c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "breezle-headless: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    text.resize(kMaxScriptBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        std::fprintf(stderr, "breezle-headless: --script %s is larger than %zu bytes\n",
+                     path.c_str(), kMaxScriptBytes);
+        return false;
+    }
+    return true;
+}
+
 int runHeadless(const HostOptions& options) {
     Script script;
     if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        if (!in) {
-            std::fprintf(stderr, "breezle-headless: cannot read script %s\n",
-                         options.script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text;
+        if (!readScript(options.script, text)) return 2;
         ScriptError error;
-        auto parsed = parseScript(text.str(), &error);
+        auto parsed = parseScript(text, &error);
         if (!parsed) {
             std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), error.line,
                          error.message.c_str());
             return 2;
         }
         script = std::move(*parsed);
+    }
+    {
+        std::string why;
+        if (!host::prepareDataFolder(options.data, why)) {
+            std::fprintf(stderr, "breezle-headless: --data %s %s\n", options.data.c_str(),
+                         why.c_str());
+            return 2;
+        }
     }
     Session session(options);
     return session.run(script);

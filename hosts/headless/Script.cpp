@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace headless {
 
@@ -44,9 +46,24 @@ constexpr double kMaxNumber = 1e9;
 constexpr double kMaxScriptSeconds = 24 * 3600;  // the whole script
 constexpr double kMaxStrokeSeconds = 600;        // one drag or path, one event a frame
 
+// "12", "-3", "0.25": an optional minus, digits, and an optional point with digits after it.
+// Nothing else (no exponent, hex, "inf", or a stray byte after the number).
+bool isPlainDecimal(const std::string& w) {
+    size_t i = w.starts_with("-") ? 1 : 0;
+    const size_t digitsFrom = i;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    if (i == digitsFrom) return false;
+    if (i == w.size()) return true;
+    if (w[i] != '.') return false;
+    const size_t fractionFrom = ++i;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    return i == w.size() && i > fractionFrom;
+}
+
 bool readNumbers(std::istringstream& in, std::vector<double>& out) {
     std::string word;
     while (in >> word) {
+        if (!isPlainDecimal(word) || word.size() > 40) return false;
         char* end = nullptr;
         double v = std::strtod(word.c_str(), &end);
         if (end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
@@ -54,6 +71,21 @@ bool readNumbers(std::istringstream& in, std::vector<double>& out) {
         out.push_back(v);
     }
     return true;
+}
+
+// A word as it can be read in a message: bytes outside printable ASCII as \xNN.
+std::string shown(const std::string& word) {
+    std::string out;
+    for (unsigned char ch : word) {
+        if (ch >= 0x20 && ch < 0x7f) {
+            out += static_cast<char>(ch);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 bool isWholeNumber(double v) {
@@ -114,7 +146,9 @@ public:
 
 std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
     Compiler c;
-    std::istringstream lines(text);
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(
+        std::string(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text));
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
@@ -144,7 +178,7 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
 
         std::vector<double> v;
         if (!readNumbers(in, v))
-            return fail("'" + cmd + "' takes numbers only, none beyond a billion");
+            return fail("'" + cmd + "' takes plain decimal numbers only, none beyond a billion");
         auto want = [&](size_t lo, size_t hi) { return v.size() >= lo && v.size() <= hi; };
 
         if (cmd == "at") {
@@ -191,7 +225,7 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
             c.add(k, lineNo);
             if (k == EventKind::Quit) c.script.hasQuit = true;
         } else {
-            return fail("unknown command '" + cmd + "'");
+            return fail("unknown command '" + shown(cmd) + "'");
         }
         if (double(c.cursor) * kStep > kMaxScriptSeconds)
             return fail("the script runs past 24 hours");

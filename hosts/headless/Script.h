@@ -1,6 +1,7 @@
 #pragma once
 // The headless input script: one command a line, compiled to events at frame numbers of the
 // fixed 1/60 s step.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ struct ScriptError {
 };
 
 constexpr double kStep = 1.0 / 60.0;
+// The largest script file the host reads (a real one is a few kilobytes).
+constexpr size_t kMaxScriptBytes = 4u << 20;
 long framesFor(double seconds);
 
-// Parses the whole text; the first bad line is reported and nothing is returned.
+// Parses the whole text; the first bad line is reported and nothing is returned. A UTF-8
+// byte-order mark at the start is skipped; numbers are plain decimals ("12", "-0.5").
 std::optional<Script> parseScript(const std::string& text, ScriptError* error);
 
 const char* eventKindName(EventKind kind);

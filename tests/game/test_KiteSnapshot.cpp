@@ -1,6 +1,7 @@
 // Snapshot, clip and save of the player's kite, checked in the PNG files written.
 #include <filesystem>
 
+#include "KiteSaveSet.h"
 #include "KiteSnapshot.h"
 #include "PictureHelpers.h"
 #include "ToolkitTest.h"
@@ -168,6 +169,8 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
     KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
     const std::vector<char> before = pictures::fileBytes(path("Image_Save_Kites.png"));
+    const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
+    const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
     ASSERT_FALSE(before.empty());
     // The save's temporary file cannot be created: its name is taken by a folder.
     std::filesystem::create_directories(path(".Image_Save_Kites.png.tmp/blocked"));
@@ -175,9 +178,45 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
     KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
     EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
+    // The other two pictures of the save, already written, are the earlier ones again.
+    EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
+    EXPECT_EQ(pictures::fileBytes(path("Photo_click_0.png")), photoBefore);
+    EXPECT_FALSE(std::filesystem::exists(path(KiteSaveSet::kJournal)));
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));
     std::filesystem::remove_all(path(".Image_Save_Kites.png.tmp"));
+}
+
+// What a killed save leaves, and what the next start makes of it: the earlier set while the
+// journal is there, the new set once it is gone.
+TEST_F(KiteSnapshotTest, ASaveCutShortComesBackAsTheEarlierSet) {
+    auto write = [this](const std::string& name, const std::string& text) {
+        ASSERT_TRUE(gust::FileUtils::writeFileAtomic(path(name), text.data(), text.size()));
+    };
+    auto text = [this](const std::string& name) {
+        const std::vector<char> bytes = pictures::fileBytes(path(name));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::vector<std::string> set = {"a.png", "b.png", "c.png"};
+    write("a.png", "old a");
+    write("b.png", "old b");  // c.png was never saved
+    ASSERT_TRUE(KiteSaveSet::begin(set));
+    write("a.png", "new a");
+    write("c.png", "new c");
+    KiteSaveSet::recover(writablePath());  // the next start
+    EXPECT_EQ(text("a.png"), "old a");
+    EXPECT_EQ(text("b.png"), "old b");
+    EXPECT_FALSE(std::filesystem::exists(path("c.png")));
+    EXPECT_FALSE(std::filesystem::exists(path(KiteSaveSet::kJournal)));
+    EXPECT_FALSE(std::filesystem::exists(path(".a.png.old")));
+
+    ASSERT_TRUE(KiteSaveSet::begin(set));
+    for (const std::string& name : set) write(name, "new " + name);
+    KiteSaveSet::commit();
+    write(".b.png.old", "left by a kill after the commit");
+    KiteSaveSet::recover(writablePath());
+    for (const std::string& name : set) EXPECT_EQ(text(name), "new " + name);
+    EXPECT_FALSE(std::filesystem::exists(path(".b.png.old")));
 }
 
 struct ReaderCase {

@@ -46,6 +46,11 @@ TEST_P(ChooserPick, StoresTheChoiceAndRestartsTheMainMenuInIt) {
     int flushes = 0;
     for (const auto& e : events("setting")) flushes += e.value("op", "") == "flush";
     EXPECT_EQ(flushes, 2);
+    // The id is flushed before the flag that commits it.
+    std::vector<std::string> written;
+    for (const auto& e : events("setting")) written.push_back(e.value("key", "flush"));
+    EXPECT_EQ(written, (std::vector<std::string>{StoredKey::MyMultiLanguageID, "flush",
+                                                 StoredKey::IsLocalAppLanguage, "flush"}));
     ASSERT_EQ(javaCalls("call_multilang").size(), 1u);
     EXPECT_EQ(javaCalls("call_multilang")[0].call.args,
               std::vector<std::string>{std::to_string(c.languageId)});

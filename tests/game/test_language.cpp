@@ -120,3 +120,26 @@ TEST_F(LanguageTest, MissingKeyEntryOrTableGivesTheKeyLoggedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process killed between the two flushes of a choice: the id is written first, so what can
+// be left behind is an id without its flag (the earlier choice holds) or, from an older build
+// that wrote the flag first, a flag without an id, which is no choice at all.
+TEST_F(LanguageTest, AHalfStoredChoiceReadsAsTheEarlierOne) {
+    relaunch(LaunchOptions().language("fr").before([] {
+        gust::SettingsStore::shared().setBool(StoredKey::IsLocalAppLanguage, true);
+        gust::SettingsStore::shared().flush();
+    }));
+    EXPECT_EQ(LanguageID, 19);
+    EXPECT_EQ(reportedId(), "19");
+
+    relaunch(LaunchOptions().language("fr").before([] {
+        gust::SettingsStore::shared().setBool(StoredKey::IsLocalAppLanguage, false);
+        gust::SettingsStore::shared().setInt(StoredKey::MyMultiLanguageID, 41);
+        gust::SettingsStore::shared().flush();
+    }));
+    EXPECT_EQ(LanguageID, 19);
+}
+
+}  // namespace
