@@ -8,7 +8,7 @@
 namespace gust {
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
-    return create(text, fontName, fontSize, Size(), TextHAlignment::LEFT, TextVAlignment::TOP);
+    return create(text, fontName, fontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);
 }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,

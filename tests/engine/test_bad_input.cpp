@@ -977,7 +977,7 @@ TEST_F(BadInputLabel, HugeTextIsCutToABoundedPicture) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
         show(i % 2 ? Label::create(cases[i], "DejaVuSans.ttf", 24, Size(300, 0),
-                                   TextHAlignment::CENTER)
+                                   TextHAlignment::Center)
                    : Label::create(cases[i], "DejaVuSans.ttf", 24));
     }
 }
