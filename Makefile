@@ -1,6 +1,7 @@
 # Breezle: the two commands of the README, and a few more.
 #   make play   build everything and open the game (desktop window; headless demo without a display)
 #   make test   install what is missing, build, run every test
+#   make demo   play the whole game headless; make screenshots  the README's gallery from it
 #   make web    the game as a web page in build/web; make web-serve serves it on 127.0.0.1
 PRESET ?= default
 BUILD  := build
@@ -9,7 +10,7 @@ DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build test test-asan monkey fuzz kill-test play demo install package bench format clean web web-serve
+.PHONY: deps configure build test test-asan monkey fuzz kill-test play demo screenshots install package bench format clean web web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -62,19 +63,14 @@ play: build
 	    exit $$rc; \
 	fi
 
-# A whole workshop session without a window: menus, cutting, sticks; the saved kite pictures
-# land in build/demo/data.
+# The whole game without a window, from the splash to the flying scene and back to the menus;
+# screenshots, the event log and the saved kite pictures land in build/demo.
 demo: build
-	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
-	@$(BUILD)/hosts/headless/breezle-headless --assets $(BUILD)/assets --data $(BUILD)/demo/data \
-	    --script hosts/headless/scripts/sticks.txt --log $(BUILD)/demo/events.jsonl --shots $(BUILD)/demo/shots \
-	    2>$(BUILD)/demo/stderr.txt || { tail -n 5 $(BUILD)/demo/stderr.txt; exit 1; }
-	@echo "Screenshots: $(BUILD)/demo/shots"
-	@echo "Event log:   $(BUILD)/demo/events.jsonl"
-	@for f in Image_Save_Kites.png Image_OnlyKiteSave.png; do \
-	    if [ -s $(BUILD)/demo/data/$$f ]; then echo "Saved kite:  $(BUILD)/demo/data/$$f"; exit 0; fi; \
-	done; \
-	echo "No kite was saved (see $(BUILD)/demo/stderr.txt)"; exit 1
+	@bash scripts/demo.sh $(BUILD)
+
+# The README's gallery: small pictures of every screen from the demo, into docs/gallery.
+screenshots: demo
+	@bash scripts/gallery.sh $(BUILD)
 
 # The game with its launcher, icon and manual page under PREFIX (make install PREFIX=~/.local
 # for one user; as root for everyone).

@@ -5,9 +5,10 @@ import sys
 
 
 class Run:
-    def __init__(self):
-        self.work, self.rc = sys.argv[1], int(sys.argv[2])
-        with open(os.path.join(self.work, "log.jsonl")) as f:
+    def __init__(self, work=None, rc=None, log="log.jsonl"):
+        self.work = sys.argv[1] if work is None else work
+        self.rc = int(sys.argv[2]) if rc is None else rc
+        with open(os.path.join(self.work, log)) as f:
             self.events = [json.loads(line) for line in f]
         self.passed = self.failed = 0
         self.check("exit code 0", self.rc == 0)
