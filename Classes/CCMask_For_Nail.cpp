@@ -26,13 +26,8 @@ void releaseIfAny(Ref* r) {
 
 CCMask_For_Nail* CCMask_For_Nail::createMaskForObject(Node* object, Node* secondObject,
                                                       Node* unused, Sprite* mask) {
-    auto* node = new CCMask_For_Nail();
-    if (!node->initWithObject(object, secondObject, unused, mask)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleasedWith<CCMask_For_Nail>(&CCMask_For_Nail::initWithObject, object,
+                                                   secondObject, unused, mask);
 }
 
 bool CCMask_For_Nail::initWithObject(Node* object, Node* secondObject, Node*, Sprite* mask) {

@@ -62,7 +62,7 @@ void DecorationPhoto::showFrames(bool on) {
 }
 
 bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
-    TextureCache::getInstance().removeAllTextures();
+    TextureCache::shared().removeAllTextures();
     const Size win = Director::getInstance()->getWinSize();
     RenderTarget* target = RenderTarget::create(int(win.width), int(win.height));
     if (!target) return false;
@@ -82,7 +82,7 @@ bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
 void DecorationPhoto::show(Node* parent, bool written) {
     if (photo_) photo_->removeFromParent();
     if (written) {
-        TextureCache::getInstance().removeTextureForKey(fullPath());
+        TextureCache::shared().removeTextureForKey(fullPath());
         photo_ = Sprite::create(fullPath());
     } else {
         photo_ = taken_ ? Sprite::createWithTexture(taken_.get()) : Sprite::create();

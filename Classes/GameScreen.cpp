@@ -46,7 +46,7 @@ void applyTouchSwitches(Layer* layer, const ScreenStartup& setup, float when) {
 }
 
 void emptyTextureCache() {
-    TextureCache::getInstance().removeAllTextures();
+    TextureCache::shared().removeAllTextures();
 }
 }  // namespace
 

@@ -163,7 +163,7 @@ void HelloWorld::addTitle() {
         // sun yellow with a brown outline), shrunk to the pictures' width if it is longer.
         Label* text =
             Label::create(VexMultiLanguageString("Breezle"), kTitleFont, kTitleSize,
-                          Size(kTitleBox.width, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
+                          Size(kTitleBox.width, 0), TextHAlignment::Center, TextVAlignment::Center);
         text->setColor(kTitleColour);
         text->enableStroke(kTitleOutline, 6);
         wrapText(text, kTitleBox);

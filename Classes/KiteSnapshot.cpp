@@ -36,7 +36,7 @@ RenderTarget* windowTarget() {
 
 // The full-window targets should not add to what the cached pictures already hold.
 void emptyTextureCache() {
-    TextureCache::getInstance().removeAllTextures();
+    TextureCache::shared().removeAllTextures();
 }
 
 std::string photoName() {
@@ -126,9 +126,9 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     }
     const std::string snapshotPath = writablePathOf(setup.snapshotFile);
     // Always the file just written, never an older picture of the same name.
-    TextureCache::getInstance().removeTextureForKey(snapshotPath);
-    Texture* picture = TextureCache::getInstance().addImage(snapshotPath);
-    if (TextureCache::getInstance().isMissing(picture)) {
+    TextureCache::shared().removeTextureForKey(snapshotPath);
+    Texture* picture = TextureCache::shared().addImage(snapshotPath);
+    if (TextureCache::shared().isMissing(picture)) {
         log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
             snapshotPath.c_str());
         KiteSaveSet::rollBack();
@@ -176,7 +176,7 @@ std::string kitePicture(const std::string& savedFile, const std::string& stockPi
     if (!FileUtils::isRegularFile(path)) return stockPicture;
     // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
     // would show as the missing-picture placeholder.
-    TextureCache& cache = TextureCache::getInstance();
+    TextureCache& cache = TextureCache::shared();
     cache.removeTextureForKey(path);
     if (cache.isMissing(cache.addImage(path))) {
         log("%s is not a readable picture; using %s", path.c_str(), stockPicture.c_str());

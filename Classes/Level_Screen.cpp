@@ -181,8 +181,8 @@ void Level_Screen::addBoardLabel(int i) {
     Sprite* board = boards_[i - 1];
     const Size bs = board->getContentSize();
     Label* label = Label::create(VexMultiLanguageString(key), "LuckiestGuy.ttf", 25);
-    label->setHorizontalAlignment(TextHAlignment::CENTER);
-    label->setVerticalAlignment(TextVAlignment::CENTER);
+    label->setHorizontalAlignment(TextHAlignment::Center);
+    label->setVerticalAlignment(TextVAlignment::Center);
     label->setRotation(-5);
     label->enableStroke(Color3B::BLACK, 1.0f);
     label->setPosition(bs.width / 2 + 10, bs.height - 75);

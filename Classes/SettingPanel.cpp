@@ -172,7 +172,7 @@ void SettingPanel::levelMapPressed() {
     demoClass::VEXPromotion_HideMoreButton();
     SoundEngine::shared().stopAllEffects();
     SoundEngine::shared().playEffect(GameSound::Tap);
-    TextureCache::getInstance().removeAllTextures();
+    TextureCache::shared().removeAllTextures();
     pressFeedback(levelMap_);
     scheduleOnce(&SettingPanel::LevelCall, 0.1f);
 }
@@ -210,7 +210,7 @@ void SettingPanel::sharePressed() {
     scheduleOnce(&SettingPanel::EnabledPanel, kSwitchPause);
     tapSound();
     pressFeedback(share_);
-    TextureCache::getInstance().removeAllTextures();
+    TextureCache::shared().removeAllTextures();
     takeSharePicture();
     scheduleOnce(&SettingPanel::ShareCall, kSwitchPause);
 }

@@ -69,10 +69,10 @@ int languageInUse() {
 
 std::string VexMultiLanguageString(const std::string& key) {
     LanguageID = languageInUse();
-    gust::Value table = gust::readPropertyList(kTextTable);
-    const gust::Value* texts = table.find(key);
+    std::optional<gust::Value> table = gust::readPropertyList(kTextTable);
+    const gust::Value* texts = table ? table->find(key) : nullptr;
     if (!texts || !texts->isArray()) {
-        reportMissingOnce(key, LanguageID, table.isError() ? "no table" : "no texts");
+        reportMissingOnce(key, LanguageID, table ? "no texts" : "no table");
         return key;
     }
     const gust::Value& text = (*texts)[static_cast<size_t>(LanguageID)];

@@ -73,12 +73,12 @@ void saveShareCallback() {
 }
 
 void isAdColonyAdAvailable() {
-    gust::MessageBox::show("AdColony ad Available", "AdColony ad Available");
+    gust::MessageBox::shared().show("AdColony ad Available", "AdColony ad Available");
     storeAdAvailable(true);
 }
 
 void AdColonyVideoShown() {
-    gust::MessageBox::show("AdColony Video Compelte", "AdColony Video Compelte");
+    gust::MessageBox::shared().show("AdColony Video Compelte", "AdColony Video Compelte");
     storeAdAvailable(false);
 }
 

@@ -333,7 +333,7 @@ void phase2_decoration::save_photo() {
         log("The photo %s was not handed to the gallery", DecorationPhoto::fullPath().c_str());
         return;
     }
-    MessageBox::show(
+    MessageBox::shared().show(
         VexMultiLanguageString("Saved"),
         VexMultiLanguageString("Your image has been saved successfully into gallery."));
 }

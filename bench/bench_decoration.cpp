@@ -10,6 +10,7 @@
 #include "core/Director.h"
 #include "phase2_decoration.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -27,7 +28,7 @@ phase2_decoration* decorationScene() {
         gust::FileUtils::shared().setSearchPaths({ASSET_DIR});
         gust::FileUtils::shared().setWritablePath(data.string());
         gust::SettingsStore::shared().open(data.string() + "/");
-        gust::Clock::shared().useVirtual(true);
+        gust::Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
         AppEntry::rendererInit(1024, 768);
         auto* director = gust::Director::getInstance();
         director->replaceScene(phase2_decoration::scene());

@@ -83,7 +83,7 @@ struct ParkScene {
         Log::setStderr(false);
         Image limb(32, 12);
         limb.fill({200, 120, 60, 255});
-        TextureCache::getInstance().addImage(std::move(limb), "bench:limb");
+        TextureCache::shared().addImage(std::move(limb), "bench:limb");
         root = RefPtr<Node>(Node::create());
         auto data = figure();
         for (int i = 0; i < kSkeletons; ++i) {

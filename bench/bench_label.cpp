@@ -16,8 +16,8 @@ TextStyle titleStyle() {
     s.fontName = "DejaVuSans.ttf";
     s.fontSize = 30;
     s.dimensions = {350, 200};
-    s.hAlign = TextHAlignment::CENTER;
-    s.vAlign = TextVAlignment::CENTER;
+    s.hAlign = TextHAlignment::Center;
+    s.vAlign = TextVAlignment::Center;
     s.stroke = true;
     s.strokeWidth = 1;
     return s;

@@ -36,7 +36,7 @@ std::string writeTable() {
 void BM_ReadTextTableFile(benchmark::State& state) {
     std::string path = writeTable();
     for (auto _ : state) {
-        gust::Value table = gust::readPropertyList(path);
+        gust::Value table = gust::readPropertyList(path).value_or(gust::Value());
         benchmark::DoNotOptimize(table["Text number 7"][19].asString().data());
     }
     std::filesystem::remove(path);
@@ -47,7 +47,7 @@ void BM_ParseTextTableInMemory(benchmark::State& state) {
     std::string xml = textTable();
     state.SetBytesProcessed(0);
     for (auto _ : state) {
-        gust::Value table = gust::parsePropertyList(xml);
+        gust::Value table = gust::parsePropertyList(xml).value_or(gust::Value());
         benchmark::DoNotOptimize(table["Text number 7"][19].asString().data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));

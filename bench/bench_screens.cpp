@@ -32,6 +32,7 @@
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
@@ -108,7 +109,7 @@ std::vector<Frame> play(const headless::Script& script, const std::string& asset
     FileUtils::shared().setSearchPaths({assets});
     FileUtils::shared().setWritablePath(data);
     Random::shared().seed(1);
-    Clock::shared().useVirtual(true);
+    Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
     Director::getInstance()->setFrameSize(float(w), float(h));
     Application::setDeviceLanguageCode("en");
 

@@ -14,8 +14,10 @@
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/FileUtils.h"
 #include "platform/HostJavaBridge.h"
+#include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -50,9 +52,9 @@ void launchOnce() {
     FileUtils::shared().setWritablePath(data);
     SettingsStore::shared().open(data);
     SoundEngine::shared().reset();
-    JavaBridge::setShared(std::make_unique<HostJavaBridge>());
+    JavaBridge::shared().setBackend(std::make_unique<HostJavaBridge>());
     Random::shared().seed(1);
-    Clock::shared().useVirtual(true);
+    Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
     resetGameGlobals();
     AppEntry::rendererInit(kWidth, kHeight);
 }

@@ -1,5 +1,6 @@
 #include "JavaDiagnostics.h"
 
+#include <memory>
 #include <string>
 
 #include "core/Application.h"
@@ -46,6 +47,16 @@ jmethodID findStatic(JNIEnv* env, const char* name, const char* signature) {
     return id;
 }
 
+// Message boxes as the activity's own dialog.
+class JavaMessageBox : public gust::MessageBoxBackend {
+public:
+    void present(const std::string& title, const std::string& text) override {
+        gust::JavaBridge::shared().callStaticMethod(gust::kEngineActivityClass, "showMessageBox",
+                                                    "(Ljava/lang/String;Ljava/lang/String;)V",
+                                                    {title, text});
+    }
+};
+
 }  // namespace
 
 void installJavaDiagnostics(JavaVM* vm) {
@@ -65,11 +76,7 @@ void installJavaDiagnostics(JavaVM* vm) {
         gust::EventLog::addSink([](const gust::Json& e) {
             forward(onNativeEvent, e.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
         });
-    gust::MessageBox::setPresenter([](const std::string& title, const std::string& text) {
-        gust::JavaBridge::shared().callStaticMethod(gust::kEngineActivityClass, "showMessageBox",
-                                                    "(Ljava/lang/String;Ljava/lang/String;)V",
-                                                    {title, text});
-    });
+    gust::MessageBox::shared().setBackend(std::make_unique<JavaMessageBox>());
 }
 
 void refreshDeviceLanguage() {

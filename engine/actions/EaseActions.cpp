@@ -85,10 +85,7 @@ namespace {
 template <class E>
 E* makeEase(ActionInterval* inner) {
     if (!inner) return nullptr;
-    E* e = new E();
-    e->init(inner);
-    e->autorelease();
-    return e;
+    return createAutoreleased<E>(inner);
 }
 }  // namespace
 

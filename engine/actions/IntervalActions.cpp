@@ -84,10 +84,7 @@ void ScaleTo::update(float t) {
 }
 
 ScaleBy* ScaleBy::create(float d, float sx, float sy) {
-    auto* a = new ScaleBy();
-    a->init(d, sx, sy);
-    a->autorelease();
-    return a;
+    return createAutoreleased<ScaleBy>(d, sx, sy);
 }
 ScaleBy* ScaleBy::clone() const {
     return create(duration_, endX_, endY_);
@@ -171,10 +168,7 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float d) {
-    auto* a = new FadeIn();
-    a->init(d, 255);
-    a->autorelease();
-    return a;
+    return createAutoreleased<FadeIn>(d, 255);
 }
 FadeIn* FadeIn::clone() const {
     return create(duration_);
@@ -188,10 +182,7 @@ void FadeIn::startWithTarget(Node* target) {
 }
 
 FadeOut* FadeOut::create(float d) {
-    auto* a = new FadeOut();
-    a->init(d, 0);
-    a->autorelease();
-    return a;
+    return createAutoreleased<FadeOut>(d, 0);
 }
 FadeOut* FadeOut::clone() const {
     return create(duration_);
@@ -284,11 +275,11 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float d, const Vec2& p, float h, int jumps) {
-    auto* a = new JumpTo();
-    a->init(d, p, h, jumps);
-    a->end_ = p;
-    a->autorelease();
-    return a;
+    return createAutoreleased<JumpTo>(d, p, h, jumps);
+}
+bool JumpTo::init(float d, const Vec2& p, float h, int jumps) {
+    end_ = p;
+    return JumpBy::init(d, p, h, jumps);
 }
 JumpTo* JumpTo::clone() const {
     return create(duration_, end_, height_, jumps_);
@@ -336,11 +327,11 @@ void BezierBy::update(float t) {
 }
 
 BezierTo* BezierTo::create(float d, const BezierConfig& c) {
-    auto* a = new BezierTo();
-    a->init(d, c);
-    a->absolute_ = c;
-    a->autorelease();
-    return a;
+    return createAutoreleased<BezierTo>(d, c);
+}
+bool BezierTo::init(float d, const BezierConfig& c) {
+    absolute_ = c;
+    return BezierBy::init(d, c);
 }
 BezierTo* BezierTo::clone() const {
     return create(duration_, absolute_);
@@ -354,10 +345,7 @@ void BezierTo::startWithTarget(Node* target) {
 
 // --- delay -------------------------------------------------------------------------------
 DelayTime* DelayTime::create(float d) {
-    auto* a = new DelayTime();
-    a->initWithDuration(d);
-    a->autorelease();
-    return a;
+    return createAutoreleasedWith<DelayTime>(&DelayTime::initWithDuration, d);
 }
 DelayTime* DelayTime::clone() const {
     return create(duration_);

@@ -155,6 +155,7 @@ protected:
 class JumpTo : public JumpBy {
 public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
+    bool init(float duration, const Vec2& position, float height, int jumps);
     JumpTo* clone() const override;
     JumpTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
@@ -186,6 +187,7 @@ protected:
 class BezierTo : public BezierBy {
 public:
     static BezierTo* create(float duration, const BezierConfig& config);
+    bool init(float duration, const BezierConfig& config);
     BezierTo* clone() const override;
     BezierTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;

@@ -40,16 +40,44 @@ private:
     std::vector<Ref*> objects_;
 };
 
+// Builds refs for createAutoreleased. A class that keeps its constructor (or its init) out of
+// public view befriends this one helper (`friend struct gust::RefFactory;`) instead of opening them
+// to everyone.
+struct RefFactory {
+    template <class T, class... Args>
+    static T* create(Args&&... args) {
+        T* object = new T();
+        return keepIf(object, object->init(std::forward<Args>(args)...));
+    }
+    template <class T, class Init, class... Args>
+    static T* createWith(Init init, Args&&... args) {
+        T* object = new T();
+        return keepIf(object, (object->*init)(std::forward<Args>(args)...));
+    }
+
+private:
+    template <class T>
+    static T* keepIf(T* object, bool initialised) {
+        if (initialised) {
+            object->autorelease();
+            return object;
+        }
+        delete object;
+        return nullptr;
+    }
+};
+
 // The game's create() pattern: new, init, autorelease; null when init fails.
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
-    T* object = new T();
-    if (object->init(std::forward<Args>(args)...)) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return RefFactory::create<T>(std::forward<Args>(args)...);
+}
+
+// The same for an init with another name:
+// `createAutoreleasedWith<Sprite>(&Sprite::initWithTexture, texture, rect)`.
+template <class T, class Init, class... Args>
+T* createAutoreleasedWith(Init init, Args&&... args) {
+    return RefFactory::createWith<T>(init, std::forward<Args>(args)...);
 }
 
 // A strong reference for engine internals.

@@ -241,26 +241,29 @@ Value fromParse(const pugi::xml_parse_result& result, const pugi::xml_document& 
     return readDocument(doc);
 }
 
-Value withContext(const std::string& where, Value v) {
-    return v.isError() ? Value::error(where + ": " + v.errorMessage()) : v;
+// The tree, or nullopt with the fault (after `where`, when given) in `error`.
+std::optional<Value> reported(Value v, std::string* error, const std::string& where = {}) {
+    if (!v.isError()) return v;
+    if (error) *error = where.empty() ? v.errorMessage() : where + ": " + v.errorMessage();
+    return std::nullopt;
 }
 
 }  // namespace
 
-Value parsePropertyList(std::string_view xml) {
+std::optional<Value> parsePropertyList(std::string_view xml, std::string* error) {
     pugi::xml_document doc;
     auto result = doc.load_buffer(xml.data(), xml.size(), kParseFlags);
-    return fromParse(result, doc);
+    return reported(fromParse(result, doc), error);
 }
 
-Value readPropertyList(const std::string& nameOrPath) {
+std::optional<Value> readPropertyList(const std::string& nameOrPath, std::string* error) {
     std::string path = FileUtils::shared().fullPathForFilename(nameOrPath);
-    if (path.empty()) return Value::error(nameOrPath + ": file not found");
+    if (path.empty()) return reported(Value::error("file not found"), error, nameOrPath);
     auto bytes = FileUtils::readFile(path);
-    if (!bytes) return Value::error(path + ": cannot be read");
+    if (!bytes) return reported(Value::error("cannot be read"), error, path);
     pugi::xml_document doc;
     auto result = doc.load_buffer_inplace(bytes->data(), bytes->size(), kParseFlags);
-    return withContext(path, fromParse(result, doc));
+    return reported(fromParse(result, doc), error, path);
 }
 
 }  // namespace gust

@@ -1,9 +1,10 @@
 #pragma once
 // Property-list XML files (text tables, particle descriptions) read into a tree of values. A
-// file that is missing or malformed gives an error value that says what went wrong; nothing
-// throws.
+// file that is missing or malformed gives nullopt and one line in `error` saying what went
+// wrong and where; nothing throws.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,8 +73,8 @@ private:
 };
 
 // Reads a file by name (looked up along the asset search path) or by absolute path.
-Value readPropertyList(const std::string& nameOrPath);
+std::optional<Value> readPropertyList(const std::string& nameOrPath, std::string* error = nullptr);
 // Parses a document held in memory.
-Value parsePropertyList(std::string_view xml);
+std::optional<Value> parsePropertyList(std::string_view xml, std::string* error = nullptr);
 
 }  // namespace gust

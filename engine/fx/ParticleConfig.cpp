@@ -174,13 +174,13 @@ void readMotionAndLook(KeyReader& r, ParticleConfig& c) {
 }  // namespace
 
 std::optional<ParticleConfig> parseParticleConfig(const ParticleKeySource& source,
-                                                  std::string& error) {
+                                                  std::string* error) {
     ParticleConfig c;
     KeyReader r(source);
     readEmission(r, c);
     readMotionAndLook(r, c);
     if (!r.ok()) {
-        error = r.error();
+        if (error) *error = r.error();
         return std::nullopt;
     }
     return c;

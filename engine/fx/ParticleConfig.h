@@ -55,9 +55,9 @@ public:
     virtual std::vector<std::optional<double>> numbers(const std::string& key) const = 0;
 };
 
-// Reads and checks every key. On a fault returns nullopt and sets `error` to one line that
-// names the key.
+// Reads and checks every key. On a fault returns nullopt and sets `error` (when given) to one
+// line that names the key.
 std::optional<ParticleConfig> parseParticleConfig(const ParticleKeySource& source,
-                                                  std::string& error);
+                                                  std::string* error = nullptr);
 
 }  // namespace gust

@@ -34,13 +34,13 @@ private:
 
 }  // namespace
 
-std::optional<ParticleConfig> particleConfigFromValue(const Value& dict, std::string& error) {
+std::optional<ParticleConfig> particleConfigFromValue(const Value& dict, std::string* error) {
     if (dict.isError()) {
-        error = dict.errorMessage();
+        if (error) *error = dict.errorMessage();
         return std::nullopt;
     }
     if (!dict.isDict()) {
-        error = "the top level is not a dictionary";
+        if (error) *error = "the top level is not a dictionary";
         return std::nullopt;
     }
     return parseParticleConfig(ValueKeySource(dict), error);
@@ -48,7 +48,8 @@ std::optional<ParticleConfig> particleConfigFromValue(const Value& dict, std::st
 
 ParticleConfig loadParticleFile(const std::string& fileName) {
     std::string error;
-    auto config = particleConfigFromValue(readPropertyList(fileName), error);
+    auto file = readPropertyList(fileName, &error);
+    auto config = file ? particleConfigFromValue(*file, &error) : std::nullopt;
     if (config) return *config;
     log("particles: \"%s\" is not a usable particle file (%s); the system stays empty",
         fileName.c_str(), error.c_str());

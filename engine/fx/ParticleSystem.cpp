@@ -16,7 +16,7 @@ constexpr const char* kDotKey = "gust:particle-dot";
 
 // A white disc that fades out towards its rim: the particle of files that name no picture.
 Texture* softDot() {
-    TextureCache& cache = TextureCache::getInstance();
+    TextureCache& cache = TextureCache::shared();
     if (Texture* t = cache.textureForKey(kDotKey)) return t;
     constexpr int n = 32;
     Image image(n, n);
@@ -43,16 +43,13 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 ParticleSystem* ParticleSystem::createWithValue(const Value& dict) {
     std::string error;
-    auto config = particleConfigFromValue(dict, error);
+    auto config = particleConfigFromValue(dict, &error);
     if (!config) log("particles: not a usable particle description (%s)", error.c_str());
     return createWithConfig(config.value_or(ParticleConfig::empty()));
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
-    auto* system = new ParticleSystem();
-    system->initWithConfig(config);
-    system->autorelease();
-    return system;
+    return createAutoreleasedWith<ParticleSystem>(&ParticleSystem::initWithConfig, config);
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -66,7 +63,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
                                                      : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     if (config.capacity > 0) {
         setTexture(config.texture.empty() ? softDot()
-                                          : TextureCache::getInstance().addImage(config.texture));
+                                          : TextureCache::shared().addImage(config.texture));
     }
     emitter_.reset();
     return true;

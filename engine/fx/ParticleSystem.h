@@ -51,6 +51,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
+    friend struct RefFactory;
     ParticleSystem() = default;
 
 private:

@@ -1,27 +1,23 @@
 #pragma once
-// Time of day in seconds and microseconds. Real on the desktop; virtual in headless runs and
-// tests, where it advances only with game time so that runs repeat exactly.
-#include <cstdint>
+// Time of day in seconds and microseconds. Real on the desktop; virtual (VirtualClock) in
+// headless runs and tests, where it advances only with game time so that runs repeat exactly.
+#include <memory>
+
+#include "platform/ClockBackend.h"
 
 namespace gust {
-
-struct TimeOfDay {
-    int64_t seconds = 0;
-    int64_t microseconds = 0;
-    int64_t totalMilliseconds() const { return seconds * 1000 + microseconds / 1000; }
-};
 
 class Clock {
 public:
     static Clock& shared();
-    TimeOfDay now() const;
-    void useVirtual(bool on, int64_t startSeconds = 1'700'000'000);
-    bool isVirtual() const { return virtual_; }
-    void advance(double seconds);  // moves the virtual clock; no effect on the real one
+    TimeOfDay now() const { return backend_->now(); }
+    // nullptr brings the system clock back.
+    void setBackend(std::unique_ptr<ClockBackend> backend);
+    void advance(double seconds) { backend_->advance(seconds); }  // game time went by
 
 private:
-    bool virtual_ = false;
-    int64_t virtualMicros_ = 0;
+    Clock();
+    std::unique_ptr<ClockBackend> backend_;
 };
 
 }  // namespace gust

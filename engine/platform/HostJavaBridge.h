@@ -7,11 +7,11 @@
 #include <set>
 #include <utility>
 
-#include "platform/JavaBridge.h"
+#include "platform/JavaBridgeBackend.h"
 
 namespace gust {
 
-class HostJavaBridge : public JavaBridge {
+class HostJavaBridge : public JavaBridgeBackend {
 public:
     using Handler = std::function<void(const JavaCall& call)>;
     // A handler that may fail: false counts the call as not made, like a Java method that
@@ -31,7 +31,6 @@ public:
     const std::vector<Record>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 
-protected:
     bool invokeStatic(const JavaCall& call) override;
     void record(const JavaCall& call, bool made) override { calls_.push_back({call, made}); }
 

@@ -7,11 +7,6 @@
 namespace gust {
 namespace {
 
-std::unique_ptr<JavaBridge>& sharedBridge() {
-    static std::unique_ptr<JavaBridge> bridge = std::make_unique<HostJavaBridge>();
-    return bridge;
-}
-
 // One field type starting at `pos`; its length, or 0 when it is not a valid type.
 size_t fieldTypeLength(std::string_view s, size_t pos, bool allowVoid) {
     size_t start = pos;
@@ -57,12 +52,15 @@ std::optional<JniSignature> parseJniSignature(std::string_view s) {
     return sig;
 }
 
+JavaBridge::JavaBridge() : backend_(std::make_unique<HostJavaBridge>()) {}
+
 JavaBridge& JavaBridge::shared() {
-    return *sharedBridge();
+    static JavaBridge bridge;
+    return bridge;
 }
 
-void JavaBridge::setShared(std::unique_ptr<JavaBridge> bridge) {
-    sharedBridge() = bridge ? std::move(bridge) : std::make_unique<HostJavaBridge>();
+void JavaBridge::setBackend(std::unique_ptr<JavaBridgeBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<HostJavaBridge>();
 }
 
 bool JavaBridge::callStaticMethod(const std::string& classPath, const std::string& method,
@@ -72,11 +70,11 @@ bool JavaBridge::callStaticMethod(const std::string& classPath, const std::strin
     auto sig = parseJniSignature(signature);
     bool made = false;
     if (sig && argumentsFit(*sig, args))
-        made = invokeStatic(call);
+        made = backend_->invokeStatic(call);
     else
         log("JavaBridge: %s.%s not called: %zu argument(s) do not fit the signature %s",
             classPath.c_str(), method.c_str(), args.size(), signature.c_str());
-    record(call, made);
+    backend_->record(call, made);
     EventLog::emit("java", {{"class", classPath},
                             {"method", method},
                             {"sig", signature},

@@ -3,21 +3,16 @@
 // method name and JNI signature, taking Java strings or nothing; their results are dropped.
 // A class or method that cannot be found skips the call quietly and reports false. Every call
 // is sent to the event log as {"ev":"java","class":..,"method":..,"sig":..,"args":[..],"made":..}.
-// The shared bridge is a host bridge until a JNI one is installed at library load.
+// The bridge runs over a host backend until a JNI one is installed at library load.
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace gust {
+#include "platform/JavaBridgeBackend.h"
 
-struct JavaCall {
-    std::string classPath;
-    std::string method;
-    std::string signature;
-    std::vector<std::string> args;
-};
+namespace gust {
 
 // "(Ljava/lang/String;I)V" as parameter types {"Ljava/lang/String;", "I"} and return type "V".
 struct JniSignature {
@@ -28,10 +23,10 @@ std::optional<JniSignature> parseJniSignature(std::string_view signature);
 
 class JavaBridge {
 public:
-    virtual ~JavaBridge() = default;
-
     static JavaBridge& shared();
-    static void setShared(std::unique_ptr<JavaBridge> bridge);  // nullptr: a fresh host bridge
+    // nullptr: a fresh host backend (HostJavaBridge).
+    void setBackend(std::unique_ptr<JavaBridgeBackend> backend);
+    JavaBridgeBackend& backend() { return *backend_; }
 
     // True when the method was found and called. The arguments must match the signature's
     // parameters, which may only be java.lang.String.
@@ -39,12 +34,11 @@ public:
                           const std::string& signature, const std::vector<std::string>& args = {});
 
     // Two-letter lower-case language code of the default locale ("fr"); "" when unknown.
-    virtual std::string defaultLanguageCode() = 0;
+    std::string defaultLanguageCode() { return backend_->defaultLanguageCode(); }
 
-protected:
-    // Only called with a call whose arguments fit its signature.
-    virtual bool invokeStatic(const JavaCall& call) = 0;
-    virtual void record(const JavaCall&, bool /*made*/) {}
+private:
+    JavaBridge();
+    std::unique_ptr<JavaBridgeBackend> backend_;
 };
 
 }  // namespace gust

@@ -6,25 +6,33 @@
 namespace gust {
 namespace {
 
-void logBox(const std::string& title, const std::string& text) {
-    log("MessageBox: %s: %s", title.c_str(), text.c_str());
-}
-
-MessageBox::Presenter& presenter() {
-    static MessageBox::Presenter p = logBox;
-    return p;
-}
+class LoggingMessageBox : public MessageBoxBackend {
+public:
+    void present(const std::string& title, const std::string& text) override {
+        log("MessageBox: %s: %s", title.c_str(), text.c_str());
+    }
+};
 
 }  // namespace
 
-void MessageBox::show(const std::string& title, const std::string& text) {
-    EventLog::emit("msgbox", {{"title", title}, {"text", text}});
-    MessageBox::Presenter p = presenter();  // a presenter may replace itself while it shows
-    p(title, text);
+MessageBox::MessageBox() : backend_(std::make_shared<LoggingMessageBox>()) {}
+
+MessageBox& MessageBox::shared() {
+    static MessageBox box;
+    return box;
 }
 
-void MessageBox::setPresenter(Presenter p) {
-    presenter() = p ? std::move(p) : Presenter(logBox);
+void MessageBox::show(const std::string& title, const std::string& text) {
+    EventLog::emit("msgbox", {{"title", title}, {"text", text}});
+    std::shared_ptr<MessageBoxBackend> backend = backend_;
+    backend->present(title, text);
+}
+
+void MessageBox::setBackend(std::unique_ptr<MessageBoxBackend> backend) {
+    if (backend)
+        backend_ = std::move(backend);
+    else
+        backend_ = std::make_shared<LoggingMessageBox>();
 }
 
 }  // namespace gust

@@ -29,7 +29,9 @@ public:
     float getDuration() const { return delay_ * float(frames_.size()) * float(loops_); }
 
 private:
+    friend struct RefFactory;
     Animation() = default;
+    bool init() { return true; }
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0;
     unsigned loops_ = 1;

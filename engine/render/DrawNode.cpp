@@ -5,10 +5,7 @@
 namespace gust {
 
 DrawNode* DrawNode::create() {
-    auto* n = new DrawNode();
-    n->init();
-    n->autorelease();
-    return n;
+    return createAutoreleased<DrawNode>();
 }
 
 void DrawNode::drawDot(const Vec2& pos, float radius, const Color4F& color) {

@@ -27,6 +27,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
+    friend struct RefFactory;
     DrawNode() = default;
 
 private:

@@ -25,10 +25,11 @@ using FontBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 class FontFace {
 public:
-    // `size64` is the pixel size in 1/64 pixel. Returns nullptr (and sets `error`) when the
-    // bytes are not a font FreeType can scale.
+    // `size64` is the pixel size in 1/64 pixel. Returns a null handle (and sets `error`, when
+    // given) when the bytes are not a font FreeType can scale.
     static std::shared_ptr<FontFace> open(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes,
-                                          const std::string& path, long size64, std::string* error);
+                                          const std::string& path, long size64,
+                                          std::string* error = nullptr);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

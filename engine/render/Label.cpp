@@ -8,15 +8,12 @@
 namespace gust {
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
-    return create(text, fontName, fontSize, Size(), TextHAlignment::LEFT, TextVAlignment::TOP);
+    return create(text, fontName, fontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);
 }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new Label();
-    label->init(text, fontName, fontSize, dimensions, hAlign, vAlign);
-    label->autorelease();
-    return label;
+    return createAutoreleased<Label>(text, fontName, fontSize, dimensions, hAlign, vAlign);
 }
 
 bool Label::init(const std::string& text, const std::string& fontName, float fontSize,

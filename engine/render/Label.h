@@ -20,7 +20,7 @@ public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const std::string& fontName, float fontSize,
                          const Size& dimensions, TextHAlignment hAlign,
-                         TextVAlignment vAlign = TextVAlignment::TOP);
+                         TextVAlignment vAlign = TextVAlignment::Top);
     bool init() override { return true; }
     bool init(const std::string& text, const std::string& fontName, float fontSize,
               const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
@@ -62,6 +62,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
+    friend struct RefFactory;
     Label() = default;
 
 private:

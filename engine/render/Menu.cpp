@@ -13,11 +13,10 @@ Menu* Menu::create(std::initializer_list<MenuItemImage*> items) {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItemImage*>& items) {
-    auto* menu = new Menu();
-    menu->init();
+    auto* menu = createAutoreleased<Menu>();
+    if (!menu) return nullptr;
     for (MenuItemImage* item : items)
         if (item) menu->addChild(item);
-    menu->autorelease();
     return menu;
 }
 

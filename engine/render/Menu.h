@@ -37,6 +37,7 @@ public:
     void onExit() override;
 
 protected:
+    friend struct RefFactory;
     Menu() = default;
 
 private:

@@ -4,10 +4,7 @@ namespace gust {
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage,
                                      const std::string& selectedImage, MenuCallback callback) {
-    auto* item = new MenuItemImage();
-    item->init(normalImage, selectedImage, std::move(callback));
-    item->autorelease();
-    return item;
+    return createAutoreleased<MenuItemImage>(normalImage, selectedImage, std::move(callback));
 }
 
 bool MenuItemImage::init(const std::string& normalImage, const std::string& selectedImage,

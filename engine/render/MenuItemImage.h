@@ -37,6 +37,7 @@ public:
     Rect rect() const { return getBoundingBox(); }
 
 protected:
+    friend struct RefFactory;
     MenuItemImage() { setTapRole(TapRole::Button); }
 
 private:

@@ -7,13 +7,9 @@
 namespace gust {
 
 RenderTarget* RenderTarget::create(int pixelWidth, int pixelHeight) {
-    auto* t = new RenderTarget();
-    if (!t->initWithSize(pixelWidth, pixelHeight)) {
-        log("RenderTarget: refused size %d x %d", pixelWidth, pixelHeight);
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
+    auto* t =
+        createAutoreleasedWith<RenderTarget>(&RenderTarget::initWithSize, pixelWidth, pixelHeight);
+    if (!t) log("RenderTarget: refused size %d x %d", pixelWidth, pixelHeight);
     return t;
 }
 

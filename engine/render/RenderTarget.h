@@ -43,6 +43,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:
+    friend struct RefFactory;
     RenderTarget() = default;
 
 private:

@@ -10,14 +10,11 @@ Sprite::Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    s->init();
-    s->autorelease();
-    return s;
+    return createAutoreleased<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    return createWithTexture(TextureCache::getInstance().addImage(fileName));
+    return createWithTexture(TextureCache::shared().addImage(fileName));
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
@@ -26,13 +23,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-    auto* s = new Sprite();
-    if (!s->initWithTexture(texture, rect)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return createAutoreleasedWith<Sprite>(&Sprite::initWithTexture, texture, rect);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -55,7 +46,7 @@ void Sprite::setTexture(Texture* texture) {
 }
 
 void Sprite::setTexture(const std::string& fileName) {
-    setTexture(TextureCache::getInstance().addImage(fileName));
+    setTexture(TextureCache::shared().addImage(fileName));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

@@ -47,6 +47,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
+    friend struct RefFactory;
     Sprite();
 
 private:

@@ -6,15 +6,17 @@ namespace gust {
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, const Rect& rect) {
     if (!texture) return nullptr;
-    auto* f = new SpriteFrame();
-    f->texture_ = texture;
-    f->rect_ = rect;
-    f->autorelease();
-    return f;
+    return createAutoreleasedWith<SpriteFrame>(&SpriteFrame::initWithTexture, texture, rect);
+}
+
+bool SpriteFrame::initWithTexture(Texture* texture, const Rect& rect) {
+    texture_ = texture;
+    rect_ = rect;
+    return true;
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& fileName) {
-    Texture* t = TextureCache::getInstance().addImage(fileName);
+    Texture* t = TextureCache::shared().addImage(fileName);
     return createWithTexture(t, {{0, 0}, t->getContentSize()});
 }
 

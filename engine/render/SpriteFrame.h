@@ -17,7 +17,9 @@ public:
     const Rect& getRect() const { return rect_; }
 
 private:
+    friend struct RefFactory;
     SpriteFrame() = default;
+    bool initWithTexture(Texture* texture, const Rect& rect);
     RefPtr<Texture> texture_;
     Rect rect_;
 };

@@ -14,8 +14,8 @@ namespace gust {
 
 class FontFace;
 
-enum class TextHAlignment { LEFT, CENTER, RIGHT };
-enum class TextVAlignment { TOP, CENTER, BOTTOM };
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
 
 struct TextStyle {
     std::string fontName;
@@ -23,8 +23,8 @@ struct TextStyle {
     // A width above zero wraps the lines to it; a height above zero fixes the picture's height.
     // Alignment places the text inside this box.
     Size dimensions;
-    TextHAlignment hAlign = TextHAlignment::LEFT;
-    TextVAlignment vAlign = TextVAlignment::TOP;
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
     Color4B color{255, 255, 255, 255};
     bool stroke = false;
     Color4B strokeColor{0, 0, 0, 255};

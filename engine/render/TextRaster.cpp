@@ -107,14 +107,14 @@ Image TextLayout::rasterize() const {
     if (st.stroke && !fonts_.empty()) stroker.emplace(fonts_[0]->library(), sw);
 
     float top = 0;
-    if (st.vAlign == TextVAlignment::CENTER) top = (float(H) - textHeight_) / 2;
-    if (st.vAlign == TextVAlignment::BOTTOM) top = float(H) - textHeight_;
+    if (st.vAlign == TextVAlignment::Center) top = (float(H) - textHeight_) / 2;
+    if (st.vAlign == TextVAlignment::Bottom) top = float(H) - textHeight_;
     const float innerWidth = float(W) - 2 * sw;
     float lineTop = std::round(top) + sw;
     for (const TextLine& line : lines_) {
         float left = sw;
-        if (st.hAlign == TextHAlignment::CENTER) left += (innerWidth - line.width) / 2;
-        if (st.hAlign == TextHAlignment::RIGHT) left += innerWidth - line.width;
+        if (st.hAlign == TextHAlignment::Center) left += (innerWidth - line.width) / 2;
+        if (st.hAlign == TextHAlignment::Right) left += innerWidth - line.width;
         const float baseline = std::round(lineTop + line.ascender);
         for (const PlacedGlyph& g : line.glyphs) {
             const FontFace& face = *fonts_[size_t(g.font)];

@@ -6,23 +6,28 @@ namespace gust {
 
 Texture* Texture::createWithImage(Image image) {
     if (image.empty()) return nullptr;
-    auto* t = new Texture();
-    t->opaque_ = image.isOpaque();
-    t->width_ = image.width();
-    t->height_ = image.height();
-    t->image_ = std::move(image);
-    t->autorelease();
-    return t;
+    return createAutoreleasedWith<Texture>(&Texture::initWithImage, std::move(image));
+}
+
+bool Texture::initWithImage(Image image) {
+    opaque_ = image.isOpaque();
+    width_ = image.width();
+    height_ = image.height();
+    image_ = std::move(image);
+    return true;
 }
 
 Texture* Texture::createPending(int width, int height, std::future<DecodedPicture> pending) {
     if (!Image::sizeIsSane(width, height) || !pending.valid()) return nullptr;
-    auto* t = new Texture();
-    t->width_ = width;
-    t->height_ = height;
-    t->pending_ = std::move(pending);
-    t->autorelease();
-    return t;
+    return createAutoreleasedWith<Texture>(&Texture::initPending, width, height,
+                                           std::move(pending));
+}
+
+bool Texture::initPending(int width, int height, std::future<DecodedPicture> pending) {
+    width_ = width;
+    height_ = height;
+    pending_ = std::move(pending);
+    return true;
 }
 
 void Texture::finishDecoding() const {

@@ -66,7 +66,10 @@ public:
     void setKey(const std::string& key) { key_ = key; }
 
 private:
+    friend struct RefFactory;
     Texture() = default;
+    bool initWithImage(Image image);
+    bool initPending(int width, int height, std::future<DecodedPicture> pending);
     void resolve() const {
         if (pending_.valid()) finishDecoding();
     }

@@ -8,7 +8,7 @@
 
 namespace gust {
 
-TextureCache& TextureCache::getInstance() {
+TextureCache& TextureCache::shared() {
     static TextureCache cache;
     return cache;
 }

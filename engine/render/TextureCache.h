@@ -12,7 +12,7 @@ namespace gust {
 
 class TextureCache {
 public:
-    static TextureCache& getInstance();
+    static TextureCache& shared();
 
     // Never null: a missing or broken picture gives a small magenta and white checkerboard
     // (logged once per name) so that the gap is visible on screen. Larger pictures are decoded

@@ -8,14 +8,14 @@
 namespace gust {
 
 BoneFollower* BoneFollower::create(const std::string& picture, const std::string& boneName) {
-    return createWithTexture(TextureCache::getInstance().addImage(picture), boneName);
+    return createWithTexture(TextureCache::shared().addImage(picture), boneName);
 }
 
 BoneFollower* BoneFollower::createWithTexture(Texture* texture, const std::string& boneName) {
-    auto* f = new BoneFollower();
-    f->initWithTexture(texture, texture ? Rect{{0, 0}, texture->getContentSize()} : Rect{});
-    f->boneName_ = boneName;
-    f->autorelease();
+    auto* f = createAutoreleasedWith<BoneFollower>(
+        &BoneFollower::initWithTexture, texture,
+        texture ? Rect{{0, 0}, texture->getContentSize()} : Rect{});
+    if (f) f->boneName_ = boneName;
     return f;
 }
 

@@ -33,6 +33,7 @@ public:
     void onEnter() override;
 
 protected:
+    friend struct RefFactory;
     BoneFollower() = default;
 
 private:

@@ -22,7 +22,7 @@ std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, float 
     std::string error = "the file is missing";
     if (bytes) {
         std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (auto data = parseSkeletonJson(text, scale, error))
+        if (auto data = parseSkeletonJson(text, scale, &error))
             return std::make_shared<const SkeletonData>(std::move(*data));
     }
     log("skeleton: \"%s\" is not a usable skeleton file (%s); it stays empty", jsonFile.c_str(),
@@ -38,23 +38,29 @@ uint8_t toByte(float v) {
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonFile,
                                                      const std::string& atlasFile, float scale) {
-    auto* node = new SkeletonAnimation(loadData(jsonFile, scale));
-    node->preload(atlasFile);
-    node->fitContentToSetupPose();
-    node->autorelease();
-    return node;
+    return createAutoreleasedWith<SkeletonAnimation>(&SkeletonAnimation::initWithData,
+                                                     loadData(jsonFile, scale), atlasFile);
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {
-    if (!data) data = std::make_shared<const SkeletonData>();
-    auto* node = new SkeletonAnimation(std::move(data));
-    node->fitContentToSetupPose();
-    node->autorelease();
-    return node;
+    return createAutoreleasedWith<SkeletonAnimation>(&SkeletonAnimation::initWithData,
+                                                     std::move(data), std::string());
 }
 
-SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
-    : skeleton_(data), state_(data), slotTextures_(data->slots.size()) {}
+SkeletonAnimation::SkeletonAnimation()
+    : skeleton_(std::make_shared<const SkeletonData>()),
+      state_(std::make_shared<const SkeletonData>()) {}
+
+bool SkeletonAnimation::initWithData(std::shared_ptr<const SkeletonData> data,
+                                     const std::string& atlasFile) {
+    if (!data) data = std::make_shared<const SkeletonData>();
+    skeleton_ = Skeleton(data);
+    state_ = AnimationState(data);
+    slotTextures_.assign(data->slots.size(), {});
+    preload(atlasFile);
+    fitContentToSetupPose();
+    return true;
+}
 
 void SkeletonAnimation::preload(const std::string& atlasFile) {
     if (atlasFile.empty() || isEmpty()) return;
@@ -63,7 +69,7 @@ void SkeletonAnimation::preload(const std::string& atlasFile) {
         log("skeleton: atlas \"%s\" is missing; pictures load when first drawn", atlasFile.c_str());
         return;
     }
-    for (const std::string& picture : *pictures) TextureCache::getInstance().addImage(picture);
+    for (const std::string& picture : *pictures) TextureCache::shared().addImage(picture);
 }
 
 // The content box is the setup pose's extent, with the skeleton's origin at the anchor, so
@@ -153,7 +159,7 @@ Texture* SkeletonAnimation::textureFor(size_t slotIndex) {
     if (picture.empty()) return nullptr;
     if (!texture || name != picture) {
         name = picture;
-        texture = TextureCache::getInstance().addImage(picture);
+        texture = TextureCache::shared().addImage(picture);
     }
     return texture.get();
 }

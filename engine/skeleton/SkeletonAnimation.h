@@ -55,7 +55,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
-    explicit SkeletonAnimation(std::shared_ptr<const SkeletonData> data);
+    friend struct RefFactory;
+    SkeletonAnimation();
+    // Shows `data` (empty when null) and loads the pictures the atlas lists, if one is named.
+    bool initWithData(std::shared_ptr<const SkeletonData> data, const std::string& atlasFile);
 
 private:
     void preload(const std::string& atlasFile);

@@ -228,11 +228,14 @@ void readAnimations(const json& root, float scale, SkeletonData& out) {
 }  // namespace
 
 std::optional<SkeletonData> parseSkeletonJson(std::string_view text, float scale,
-                                              std::string& error) {
+                                              std::string* error) {
+    auto fault = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
     json root = json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
+        return fault("not valid JSON");
     }
     if (!std::isfinite(scale)) scale = 1;
     try {
@@ -243,11 +246,10 @@ std::optional<SkeletonData> parseSkeletonJson(std::string_view text, float scale
         readAnimations(root, scale, data);
         return data;
     } catch (const Fault& f) {
-        error = f.what;
+        return fault(f.what);
     } catch (const std::exception& e) {
-        error = e.what();
+        return fault(e.what());
     }
-    return std::nullopt;
 }
 
 }  // namespace gust

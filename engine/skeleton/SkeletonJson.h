@@ -9,8 +9,8 @@
 namespace gust {
 
 // `scale` multiplies every length and position. On a fault returns nullopt and sets `error`
-// to one line naming the first fault.
+// (when given) to one line naming the first fault.
 std::optional<SkeletonData> parseSkeletonJson(std::string_view text, float scale,
-                                              std::string& error);
+                                              std::string* error = nullptr);
 
 }  // namespace gust

@@ -75,7 +75,7 @@ void addPicture(const char* key, int w, int h, Color4B colour, bool round) {
             if (inside) image.setPixel(x, y, colour);
         }
     }
-    TextureCache::getInstance().addImage(std::move(image), key);
+    TextureCache::shared().addImage(std::move(image), key);
 }
 
 void addKite() {
@@ -86,12 +86,12 @@ void addKite() {
                 image.setPixel(
                     x, y,
                     (x < 32) == (y < 32) ? Color4B{255, 210, 40, 255} : Color4B{40, 120, 230, 255});
-    TextureCache::getInstance().addImage(std::move(image), "fxdemo:kite");
+    TextureCache::shared().addImage(std::move(image), "fxdemo:kite");
 }
 
 SkeletonAnimation* skeletonFrom(const char* json, float scale) {
     std::string error;
-    auto data = parseSkeletonJson(json, scale, error);
+    auto data = parseSkeletonJson(json, scale, &error);
     return SkeletonAnimation::createWithData(
         std::make_shared<const SkeletonData>(data.value_or(SkeletonData{})));
 }
@@ -99,11 +99,7 @@ SkeletonAnimation* skeletonFrom(const char* json, float scale) {
 // A grass and sky backdrop.
 class Backdrop : public Node {
 public:
-    static Backdrop* create() {
-        auto* b = new Backdrop();
-        b->autorelease();
-        return b;
-    }
+    static Backdrop* create() { return createAutoreleased<Backdrop>(); }
     void draw(Renderer& r, const AffineTransform& t) override {
         r.drawSolidRect({0, 0, 1024, 768}, t, {120, 190, 240, 255}, BlendFunc::DISABLE);
         r.drawSolidRect({0, 0, 1024, 220}, t, {90, 170, 70, 255}, BlendFunc::DISABLE);

@@ -267,13 +267,13 @@ private:
         Random::shared().seed(seed);
         log("breezle: assets %s, data %s, language %s, seed %u", options_.assets.c_str(),
             options_.data.c_str(), options_.lang.c_str(), seed);
-        Clock::shared().useVirtual(false);
+        Clock::shared().setBackend(nullptr);
         Application::setDeviceLanguageCode(options_.lang);
         auto bridge = std::make_unique<DesktopJavaBridge>(
             picturesDir(processEnv()),
             [this](const std::string& name) { pendingCallbacks_.push_back(name); });
         bridge->setLanguageCode(options_.lang);
-        JavaBridge::setShared(std::move(bridge));
+        JavaBridge::shared().setBackend(std::move(bridge));
 
         std::string error;
         std::unique_ptr<MixerAudioBackend> mixer;
@@ -299,7 +299,7 @@ private:
         }
         mixer_ = nullptr;
         gust::SoundEngine::shared().reset();  // closes the audio device before SDL goes
-        gust::JavaBridge::setShared(nullptr);
+        gust::JavaBridge::shared().setBackend(nullptr);
         texture_.reset();
         handCursor_.reset();
         arrowCursor_.reset();

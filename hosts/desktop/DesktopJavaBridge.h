@@ -18,7 +18,6 @@ public:
     // next frame (a callback never runs inside the call that caused it).
     DesktopJavaBridge(std::string picturesDir, Callback postCallback);
 
-protected:
     // Logged only: a long session must not keep every call in memory.
     void record(const gust::JavaCall& call, bool made) override;
 

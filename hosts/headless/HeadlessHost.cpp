@@ -14,6 +14,7 @@
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
 #include "platform/HttpClient.h"
@@ -115,7 +116,7 @@ private:
         FileUtils::shared().setSearchPaths({options_.assets});
         FileUtils::shared().setWritablePath(options_.data);
         Random::shared().seed(options_.seed);
-        Clock::shared().useVirtual(true);
+        Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
         Director::getInstance()->setFrameSize(static_cast<float>(options_.windowWidth),
                                               static_cast<float>(options_.windowHeight));
         Application::setDeviceLanguageCode(options_.lang);

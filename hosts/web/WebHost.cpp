@@ -28,6 +28,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
+#include "platform/VirtualClock.h"
 #include "render/Image.h"
 
 namespace web {
@@ -82,14 +83,14 @@ public:
         SettingsStore::shared().setFlushOnWrite(true);
         Random::shared().seed(seed_);
         // A test page steps by hand and then repeats a headless run exactly.
-        Clock::shared().useVirtual(manual_);
+        Clock::shared().setBackend(manual_ ? std::make_unique<VirtualClock>() : nullptr);
         Application::setDeviceLanguageCode(lang_);
         log("breezle: web page, language %s, seed %u%s", lang_.c_str(), seed_,
             manual_ ? ", stepped by hand" : "");
         auto bridge = std::make_unique<WebJavaBridge>(
             [this](const std::string& name) { pendingCallbacks_.push_back(name); });
         bridge->setLanguageCode(lang_);
-        JavaBridge::setShared(std::move(bridge));
+        JavaBridge::shared().setBackend(std::move(bridge));
         SoundEngine::shared().setBackend(std::make_unique<WebAudioBackend>());
     }
 

@@ -10,7 +10,7 @@ namespace gust::test {
 class RenderTest : public EngineTest {
 protected:
     void TearDown() override {
-        TextureCache::getInstance().removeAllTextures();
+        TextureCache::shared().removeAllTextures();
         EngineTest::TearDown();
     }
     // A picture whose rows are the given colours, top row first.
@@ -18,7 +18,7 @@ protected:
         Image img(width, int(rows.size()));
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < width; ++x) img.setPixel(x, y, rows[size_t(y)]);
-        return TextureCache::getInstance().addImage(std::move(img), key);
+        return TextureCache::shared().addImage(std::move(img), key);
     }
     // Renders the running scene into a frame of the design size.
     Image frame() {

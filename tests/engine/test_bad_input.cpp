@@ -286,17 +286,18 @@ size_t walk(const Value& v, int depth = 0) {
 }
 
 TEST(BadInputPropertyList, DamagedDocumentsGiveErrorsOrWalkableTrees) {
-    ASSERT_TRUE(parsePropertyList(kPlist).isDict());
+    ASSERT_TRUE(parsePropertyList(kPlist).value_or(Value()).isDict());
     Corruptor corrupt(7341, kPlistTokens);
     int errors = 0, trees = 0;
     for (size_t i = 0; i < 3000; ++i) {
-        Value v = parsePropertyList(corrupt(kPlist));
-        if (v.isError()) {
+        std::string error;
+        auto v = parsePropertyList(corrupt(kPlist), &error);
+        if (!v) {
             ++errors;
-            EXPECT_FALSE(v.errorMessage().empty()) << "case " << i;
+            EXPECT_FALSE(error.empty()) << "case " << i;
         } else {
             ++trees;
-            walk(v);
+            walk(*v);
         }
     }
     EXPECT_GT(errors, 100);
@@ -333,9 +334,10 @@ TEST(BadInputPropertyList, HostileShapesAreRefusedOrBounded) {
         {"<plist><dict><key>k</key></dict></plist>", false},
     };
     for (const auto& c : cases) {
-        Value v = parsePropertyList(c.xml);
-        EXPECT_EQ(!v.isError(), c.ok) << c.xml.substr(0, 60) << ": " << v.errorMessage();
-        walk(v);
+        std::string error;
+        auto v = parsePropertyList(c.xml, &error);
+        EXPECT_EQ(v.has_value(), c.ok) << c.xml.substr(0, 60) << ": " << error;
+        if (v) walk(*v);
     }
 }
 
@@ -371,7 +373,8 @@ TEST_F(BadInputParticles, DamagedFilesGiveAnErrorOrASystemThatRunsAndDraws) {
     int usable = 0;
     for (size_t i = 0; i < 1200; ++i) {
         std::string error;
-        auto config = particleConfigFromValue(parsePropertyList(corrupt(seeds[i % 2])), error);
+        auto file = parsePropertyList(corrupt(seeds[i % 2]), &error);
+        auto config = file ? particleConfigFromValue(*file, &error) : std::nullopt;
         if (!config) {
             EXPECT_FALSE(error.empty()) << "case " << i;
             continue;
@@ -400,9 +403,8 @@ TEST_F(BadInputParticles, ExtremeButAcceptedValuesRunHarmlessly) {
     };
     for (const char* body : cases) {
         SCOPED_TRACE(body);
-        std::string error;
-        auto config = particleConfigFromValue(
-            parsePropertyList(std::string("<plist><dict>") + body + "</dict></plist>"), error);
+        auto file = parsePropertyList(std::string("<plist><dict>") + body + "</dict></plist>");
+        auto config = file ? particleConfigFromValue(*file) : std::nullopt;
         if (!config) continue;
         EXPECT_TRUE(std::isfinite(config->rate) && config->rate <= 1e7f) << config->rate;
         runParticles(*config, scene);
@@ -446,12 +448,12 @@ protected:
         for (const char* name : {"flag_pole.png", "flag_cloth.png", "flag_star.png"}) {
             Image white(2, 2);
             white.fill({255, 255, 255, 255});
-            TextureCache::getInstance().addImage(std::move(white), name);
+            TextureCache::shared().addImage(std::move(white), name);
         }
         seed = readWhole(exampleFile("skeleton", "flag.json"));
     }
     void TearDown() override {
-        TextureCache::getInstance().removeAllTextures();
+        TextureCache::shared().removeAllTextures();
         FxTest::TearDown();
     }
     // Every animation is played, looping and queued, for a few frames and drawn.
@@ -474,14 +476,14 @@ protected:
 
 TEST_F(BadInputSkeleton, DamagedFilesAreRefusedOrPlayAndDraw) {
     std::string error;
-    ASSERT_TRUE(parseSkeletonJson(seed, 1, error)) << error;
+    ASSERT_TRUE(parseSkeletonJson(seed, 1, &error)) << error;
     Corruptor corrupt(31337, kJsonTokens);
     const float scales[] = {1, 0.5f, 0, -2, 1e30f, NAN};
     int played = 0;
     for (size_t i = 0; i < 2000; ++i) {
         std::string text = corrupt(seed);
         std::string why;
-        auto data = parseSkeletonJson(text, scales[i % 6], why);
+        auto data = parseSkeletonJson(text, scales[i % 6], &why);
         // The atlas reader sees the same bytes: any text is a list of names.
         for (const auto& name : parseSkeletonAtlas(text)) EXPECT_FALSE(name.empty());
         if (!data) {
@@ -519,7 +521,7 @@ TEST_F(BadInputSkeleton, HostileShapesAreRefusedOrPlayHarmlessly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.substr(0, 120));
         std::string error;
-        auto data = parseSkeletonJson(c.json, 1, error);
+        auto data = parseSkeletonJson(c.json, 1, &error);
         EXPECT_EQ(bool(data), c.ok) << error;
         if (data) play(*data);
     }
@@ -975,7 +977,7 @@ TEST_F(BadInputLabel, HugeTextIsCutToABoundedPicture) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
         show(i % 2 ? Label::create(cases[i], "DejaVuSans.ttf", 24, Size(300, 0),
-                                   TextHAlignment::CENTER)
+                                   TextHAlignment::Center)
                    : Label::create(cases[i], "DejaVuSans.ttf", 24));
     }
 }

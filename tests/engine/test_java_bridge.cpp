@@ -12,12 +12,28 @@ namespace {
 
 constexpr const char* kActivity = "com/example/kites/Main";
 
+// The shared bridge over a fresh host backend; the default one comes back afterwards.
+struct HostBridge {
+    HostBridge() {
+        auto backend = std::make_unique<HostJavaBridge>();
+        host = backend.get();
+        gust::JavaBridge::shared().setBackend(std::move(backend));
+    }
+    ~HostBridge() { gust::JavaBridge::shared().setBackend(nullptr); }
+    bool callStaticMethod(const std::string& classPath, const std::string& method,
+                          const std::string& signature, const std::vector<std::string>& args = {}) {
+        return gust::JavaBridge::shared().callStaticMethod(classPath, method, signature, args);
+    }
+    HostJavaBridge* operator->() const { return host; }
+    HostJavaBridge* host;
+};
+
 TEST(HostJavaBridge, EveryCallIsKeptAndLoggedWithWhetherItWasMade) {
-    HostJavaBridge bridge;
+    HostBridge bridge;
     EventRecorder rec;
     EXPECT_TRUE(bridge.callStaticMethod(kActivity, "showMore", "()Lcom/example/kites/Main;"));
     EXPECT_TRUE(bridge.callStaticMethod(kActivity, "report", "(Ljava/lang/String;)V", {"19"}));
-    bridge.setMissing(kActivity, "hideMore");
+    bridge->setMissing(kActivity, "hideMore");
     EXPECT_FALSE(bridge.callStaticMethod(kActivity, "hideMore", "()Lcom/example/kites/Main;"));
 
     EXPECT_EQ(
@@ -27,15 +43,15 @@ TEST(HostJavaBridge, EveryCallIsKeptAndLoggedWithWhetherItWasMade) {
             R"({"ev":"java","class":"com/example/kites/Main","method":"report","sig":"(Ljava/lang/String;)V","args":["19"],"made":true})",
             R"({"ev":"java","class":"com/example/kites/Main","method":"hideMore","sig":"()Lcom/example/kites/Main;","args":[],"made":false})",
         }));
-    ASSERT_EQ(bridge.calls().size(), 3u);
-    EXPECT_EQ(bridge.calls()[1].call.args, std::vector<std::string>{"19"});
-    EXPECT_FALSE(bridge.calls()[2].made);
+    ASSERT_EQ(bridge->calls().size(), 3u);
+    EXPECT_EQ(bridge->calls()[1].call.args, std::vector<std::string>{"19"});
+    EXPECT_FALSE(bridge->calls()[2].made);
 }
 
 TEST(HostJavaBridge, ArgumentsThatDoNotFitTheSignatureAreNotSent) {
-    HostJavaBridge bridge;
+    HostBridge bridge;
     int handled = 0;
-    bridge.setHandler("share", [&](const JavaCall&) { ++handled; });
+    bridge->setHandler("share", [&](const JavaCall&) { ++handled; });
     EventRecorder rec;
     struct Case {
         const char* sig;
@@ -48,40 +64,40 @@ TEST(HostJavaBridge, ArgumentsThatDoNotFitTheSignatureAreNotSent) {
     for (const auto& c : cases)
         EXPECT_FALSE(bridge.callStaticMethod(kActivity, "share", c.sig, c.args)) << c.sig;
     EXPECT_EQ(handled, 0);
-    EXPECT_EQ(bridge.calls().size(), std::size(cases));
+    EXPECT_EQ(bridge->calls().size(), std::size(cases));
     EXPECT_TRUE(rec.logged("do not fit the signature"));
 }
 
 TEST(HostJavaBridge, HandlersRunPerMethodName) {
-    HostJavaBridge bridge;
+    HostBridge bridge;
     std::vector<std::string> shared;
-    bridge.setHandler("share", [&](const JavaCall& call) { shared.push_back(call.args.at(0)); });
+    bridge->setHandler("share", [&](const JavaCall& call) { shared.push_back(call.args.at(0)); });
     bridge.callStaticMethod("a/B", "share", "(Ljava/lang/String;)V", {"Image_Save.png"});
     bridge.callStaticMethod("c/D", "share", "(Ljava/lang/String;)V", {"other.png"});
     bridge.callStaticMethod("a/B", "notShare", "(Ljava/lang/String;)V", {"ignored.png"});
-    bridge.setHandler("share", nullptr);
+    bridge->setHandler("share", nullptr);
     bridge.callStaticMethod("a/B", "share", "(Ljava/lang/String;)V", {"after removal"});
     EXPECT_EQ(shared, (std::vector<std::string>{"Image_Save.png", "other.png"}));
 }
 
 TEST(HostJavaBridge, ACheckedHandlerThatFailsCountsAsNotMade) {
-    HostJavaBridge bridge;
-    bridge.setCheckedHandler("gallery", [](const JavaCall& call) { return call.args[0] == "ok"; });
+    HostBridge bridge;
+    bridge->setCheckedHandler("gallery", [](const JavaCall& call) { return call.args[0] == "ok"; });
     EXPECT_TRUE(bridge.callStaticMethod("a/B", "gallery", "(Ljava/lang/String;)V", {"ok"}));
     EXPECT_FALSE(bridge.callStaticMethod("a/B", "gallery", "(Ljava/lang/String;)V", {"broken"}));
-    ASSERT_EQ(bridge.calls().size(), 2u);
-    EXPECT_TRUE(bridge.calls()[0].made);
-    EXPECT_FALSE(bridge.calls()[1].made);
+    ASSERT_EQ(bridge->calls().size(), 2u);
+    EXPECT_TRUE(bridge->calls()[0].made);
+    EXPECT_FALSE(bridge->calls()[1].made);
 }
 
 TEST(JavaBridge, SharedBridgeIsAHostBridgeUntilReplaced) {
-    gust::JavaBridge::setShared(nullptr);
-    auto* host = dynamic_cast<HostJavaBridge*>(&gust::JavaBridge::shared());
+    gust::JavaBridge::shared().setBackend(nullptr);
+    auto* host = dynamic_cast<HostJavaBridge*>(&gust::JavaBridge::shared().backend());
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->defaultLanguageCode(), "en");
     host->setLanguageCode("fr");
     EXPECT_EQ(gust::JavaBridge::shared().defaultLanguageCode(), "fr");
-    gust::JavaBridge::setShared(nullptr);
+    gust::JavaBridge::shared().setBackend(nullptr);
     EXPECT_EQ(gust::JavaBridge::shared().defaultLanguageCode(), "en");
 }
 

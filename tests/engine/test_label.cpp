@@ -42,8 +42,8 @@ Ink inkOf(const Image& img, uint8_t threshold = 128) {
     return ink;
 }
 
-TextStyle style(float size, Size box = {}, TextHAlignment h = TextHAlignment::LEFT,
-                TextVAlignment v = TextVAlignment::TOP) {
+TextStyle style(float size, Size box = {}, TextHAlignment h = TextHAlignment::Left,
+                TextVAlignment v = TextVAlignment::Top) {
     TextStyle s;
     s.fontName = "DejaVuSans.ttf";
     s.fontSize = size;
@@ -181,11 +181,11 @@ TEST_F(TextTest, AlignsInsideTheBox) {
         int expectY;  // 0 top, 1 centre, 2 bottom
     };
     const Case cases[] = {
-        {TextHAlignment::LEFT, TextVAlignment::TOP, 0, 0},
-        {TextHAlignment::CENTER, TextVAlignment::CENTER, 1, 1},
-        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, 2, 2},
-        {TextHAlignment::RIGHT, TextVAlignment::TOP, 2, 0},
-        {TextHAlignment::LEFT, TextVAlignment::BOTTOM, 0, 2},
+        {TextHAlignment::Left, TextVAlignment::Top, 0, 0},
+        {TextHAlignment::Center, TextVAlignment::Center, 1, 1},
+        {TextHAlignment::Right, TextVAlignment::Bottom, 2, 2},
+        {TextHAlignment::Right, TextVAlignment::Top, 2, 0},
+        {TextHAlignment::Left, TextVAlignment::Bottom, 0, 2},
     };
     const int W = 300, H = 200;
     for (const Case& c : cases) {
@@ -209,7 +209,7 @@ TEST_F(TextTest, AlignsInsideTheBox) {
 }
 
 TEST_F(TextTest, CentredLinesOfDifferentLengths) {
-    auto layout = TextLayout::layout("HHHHHH\nHH", style(20, {}, TextHAlignment::CENTER));
+    auto layout = TextLayout::layout("HHHHHH\nHH", style(20, {}, TextHAlignment::Center));
     Image img = layout.rasterize();
     int split = int(layout.lines()[0].ascender + layout.lines()[0].descender);
     Ink top, bottom;
@@ -451,8 +451,8 @@ TEST_F(LabelTest, ContentSizeIsTheTextOrTheBox) {
     EXPECT_EQ(plain->getContentSize(), Size(std::ceil(rendered.width), std::ceil(rendered.height)));
     EXPECT_EQ(plain->getAnchorPoint(), Vec2(0.5f, 0.5f));
 
-    Label* boxed = Label::create("Kite", "DejaVuSans.ttf", 30, {200, 100}, TextHAlignment::CENTER,
-                                 TextVAlignment::CENTER);
+    Label* boxed = Label::create("Kite", "DejaVuSans.ttf", 30, {200, 100}, TextHAlignment::Center,
+                                 TextVAlignment::Center);
     EXPECT_EQ(boxed->getContentSize(), Size(200, 100));
     EXPECT_FLOAT_EQ(boxed->getRenderedWidth(), rendered.width);
 
@@ -474,7 +474,7 @@ TEST_F(LabelTest, ContentSizeIsTheTextOrTheBox) {
 
 TEST_F(LabelTest, RenderedWidthSupportsShrinkToFit) {
     Label* label = Label::create("Choose Your Kite Paper", "DejaVuSans.ttf", 30, {100, 100},
-                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
+                                 TextHAlignment::Center, TextVAlignment::Center);
     float width = label->getRenderedWidth();
     ASSERT_GT(width, 100);  // "Choose" alone is wider than the box
     label->setFontSize(float(int(label->getFontSize() * 100 / width)));
@@ -510,7 +510,7 @@ TEST_F(LabelTest, LaysOutAndRendersOnlyWhenSomethingChanged) {
     EXPECT_EQ(label->getRenderCount(), 3u);
 
     // A label with a whole box knows its size without laying out.
-    Label* boxed = Label::create("Kite", "DejaVuSans.ttf", 30, {100, 50}, TextHAlignment::LEFT);
+    Label* boxed = Label::create("Kite", "DejaVuSans.ttf", 30, {100, 50}, TextHAlignment::Left);
     boxed->setString("Fly");
     boxed->setFontSize(20);
     EXPECT_EQ(boxed->getLayoutCount(), 0u);

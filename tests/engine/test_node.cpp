@@ -22,6 +22,37 @@ TEST_F(NodeTest, ReferenceCountingAndThePool) {
     n->release();
 }
 
+// A node whose init may refuse, built through a private constructor and a named init.
+class Picky : public Node {
+public:
+    static inline int alive = 0;
+    ~Picky() override { --alive; }
+
+private:
+    friend struct gust::RefFactory;
+    Picky() { ++alive; }
+    bool initWithAnswer(bool ok) { return ok; }
+    bool init(bool ok) { return ok; }
+
+public:
+    static Picky* create(bool ok) { return createAutoreleased<Picky>(ok); }
+    static Picky* createWithAnswer(bool ok) {
+        return createAutoreleasedWith<Picky>(&Picky::initWithAnswer, ok);
+    }
+};
+
+TEST_F(NodeTest, CreateKeepsWhatInitAcceptsAndDeletesWhatItRefuses) {
+    for (auto make : {&Picky::create, &Picky::createWithAnswer}) {
+        Picky* kept = make(true);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(AutoreleasePool::shared().contains(kept));
+        EXPECT_EQ(make(false), nullptr);
+        EXPECT_EQ(Picky::alive, 1);
+        frames(1);
+        EXPECT_EQ(Picky::alive, 0);
+    }
+}
+
 TEST_F(NodeTest, ChildrenDrawInZOrderWithStableTies) {
     Node* parent = addNode();
     std::vector<Node*> made;

@@ -54,7 +54,7 @@ private:
 
 ParticleConfig parse(std::map<std::string, Item> m) {
     std::string error;
-    auto c = parseParticleConfig(MapSource(std::move(m)), error);
+    auto c = parseParticleConfig(MapSource(std::move(m)), &error);
     EXPECT_TRUE(c) << error;
     return c.value_or(ParticleConfig::empty());
 }
@@ -230,7 +230,7 @@ TEST(ParticleConfig, FaultsNameTheKey) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseParticleConfig(MapSource(c.keys), error)) << c.key;
+        EXPECT_FALSE(parseParticleConfig(MapSource(c.keys), &error)) << c.key;
         EXPECT_NE(error.find(std::string("\"") + c.key + "\""), std::string::npos) << error;
     }
 }
@@ -281,7 +281,8 @@ ParticleConfig stillDot() {
 TEST_F(ParticleSystemTest, ExampleFilesLoad) {
     for (const char* name : {"sparkle.plist", "snow.plist"}) {
         std::string error;
-        auto config = particleConfigFromValue(readPropertyList(exampleFile("fx", name)), error);
+        auto file = readPropertyList(exampleFile("fx", name), &error);
+        auto config = file ? particleConfigFromValue(*file, &error) : std::nullopt;
         EXPECT_TRUE(config) << name << ": " << error;
     }
 }
@@ -317,7 +318,7 @@ TEST_F(ParticleSystemTest, FileAndValueTreeGiveTheSameSystem) {
         "<key>blend</key><string>additive</string></dict>";
     ParticleSystem* fromFile = ParticleSystem::create(writeFile("particles_ok.plist", body));
     ParticleSystem* fromValue = ParticleSystem::createWithValue(
-        parsePropertyList("<plist version=\"1.0\">" + body + "</plist>"));
+        parsePropertyList("<plist version=\"1.0\">" + body + "</plist>").value_or(Value()));
     for (ParticleSystem* p : {fromFile, fromValue}) {
         scene->addChild(p);
         EXPECT_EQ(p->getBlendFunc(), BlendFunc::ADDITIVE);

@@ -72,16 +72,17 @@ bool PlistFromPython::made_ = false;
 TEST_F(PlistFromPython, WholeTreesMatchWhatPythonWrote) {
     for (const char* name : {"texts", "everything"}) {
         SCOPED_TRACE(name);
-        Value tree = gust::readPropertyList(dir_ + name + ".plist");
-        ASSERT_FALSE(tree.isError()) << tree.errorMessage();
+        std::string error;
+        auto tree = gust::readPropertyList(dir_ + name + ".plist", &error);
+        ASSERT_TRUE(tree) << error;
         auto expected = nlohmann::json::parse(readText(dir_ + name + ".json"));
         // Dumped, so that an integer read as a real (3 against 3.0) shows as a difference.
-        EXPECT_EQ(toJson(tree).dump(), expected.dump());
+        EXPECT_EQ(toJson(*tree).dump(), expected.dump());
     }
 }
 
 TEST_F(PlistFromPython, TextTableLookupsAndNonAsciiStrings) {
-    Value table = gust::readPropertyList(dir_ + "texts.plist");
+    Value table = gust::readPropertyList(dir_ + "texts.plist").value_or(Value());
     EXPECT_EQ(table["Choose Your Kite Paper"][2].asString(), "选择你的风筝纸");
     EXPECT_EQ(table["Grüße 🪁"][1].asString(), " ");
     EXPECT_EQ(table["Grüße 🪁"][2].asString(), "<b>&amp;</b> \"quoted\" 'single'");
@@ -91,20 +92,20 @@ TEST_F(PlistFromPython, TextTableLookupsAndNonAsciiStrings) {
     EXPECT_EQ(table["nested"][0][0].asInteger(5), 5);
 }
 
-TEST_F(PlistFromPython, BrokenFilesAreErrorValues) {
-    Value binary = gust::readPropertyList(dir_ + "binary.plist");
-    EXPECT_TRUE(binary.isError());
+TEST_F(PlistFromPython, BrokenFilesGiveNothingAndSayWhy) {
+    std::string error;
+    EXPECT_FALSE(gust::readPropertyList(dir_ + "binary.plist", &error));
+    EXPECT_FALSE(error.empty());
 
     std::string text = readText(dir_ + "everything.plist");
     std::string cut = dir_ + "cut.plist";
     std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() / 2);
-    Value truncated = gust::readPropertyList(cut);
-    ASSERT_TRUE(truncated.isError());
-    EXPECT_NE(truncated.errorMessage().find("cut.plist"), std::string::npos);
+    ASSERT_FALSE(gust::readPropertyList(cut, &error));
+    EXPECT_NE(error.find("cut.plist"), std::string::npos);
 
-    Value missing = gust::readPropertyList(dir_ + "nowhere.plist");
-    ASSERT_TRUE(missing.isError());
-    EXPECT_NE(missing.errorMessage().find("not found"), std::string::npos);
+    ASSERT_FALSE(gust::readPropertyList(dir_ + "nowhere.plist", &error));
+    EXPECT_NE(error.find("not found"), std::string::npos);
+    EXPECT_FALSE(gust::readPropertyList(dir_ + "nowhere.plist"));  // no error asked for
 }
 
 TEST(PropertyList, MalformedDocumentsSayWhatIsWrong) {
@@ -130,10 +131,9 @@ TEST(PropertyList, MalformedDocumentsSayWhatIsWrong) {
         {"<plist><array><string/><thing/></array></plist>", "item 1: unknown element <thing>"},
     };
     for (const auto& c : cases) {
-        Value v = gust::parsePropertyList(c.xml);
-        ASSERT_TRUE(v.isError()) << c.xml;
-        EXPECT_NE(v.errorMessage().find(c.message), std::string::npos)
-            << c.xml << " gave: " << v.errorMessage();
+        std::string error;
+        ASSERT_FALSE(gust::parsePropertyList(c.xml, &error)) << c.xml;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.xml << " gave: " << error;
     }
 }
 
@@ -141,9 +141,9 @@ TEST(PropertyList, HostileNestingIsRefusedWithoutCrashing) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<array>";
     for (int i = 0; i < 100000; ++i) deep += "</array>";
-    Value v = gust::parsePropertyList("<plist>" + deep + "</plist>");
-    ASSERT_TRUE(v.isError());
-    EXPECT_NE(v.errorMessage().find("nested deeper"), std::string::npos);
+    std::string error;
+    ASSERT_FALSE(gust::parsePropertyList("<plist>" + deep + "</plist>", &error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos);
 }
 
 TEST(PropertyList, ReadsHandWrittenFilesAlongTheSearchPath) {
@@ -158,9 +158,10 @@ TEST(PropertyList, ReadsHandWrittenFilesAlongTheSearchPath) {
     auto& files = gust::FileUtils::shared();
     auto paths = files.searchPaths();
     files.setSearchPaths({dir});
-    Value v = gust::readPropertyList("particle.plist");
+    std::string error;
+    Value v = gust::readPropertyList("particle.plist", &error).value_or(Value());
     files.setSearchPaths(paths);
-    ASSERT_TRUE(v.isDict()) << v.errorMessage();
+    ASSERT_TRUE(v.isDict()) << error;
     EXPECT_EQ(v["maxParticles"].asInteger(), 40);
     EXPECT_EQ(v["angle"].type(), Value::Type::Real);
     EXPECT_EQ(v["angle"].asInteger(), 90);

@@ -20,7 +20,7 @@ Texture* discTexture(const std::string& key, int size, Color4B c) {
             uint8_t a = uint8_t(std::clamp((1 - d) * 3, 0.f, 1.f) * 255);
             img.setPixel(x, y, {c.r, uint8_t(c.g + (y * 100 / size)), c.b, a});
         }
-    return TextureCache::getInstance().addImage(std::move(img), key);
+    return TextureCache::shared().addImage(std::move(img), key);
 }
 }  // namespace
 

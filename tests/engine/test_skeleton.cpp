@@ -46,7 +46,7 @@ const char* kArm = R"({
 
 std::shared_ptr<const SkeletonData> load(const char* text, float scale = 1) {
     std::string error;
-    auto data = parseSkeletonJson(text, scale, error);
+    auto data = parseSkeletonJson(text, scale, &error);
     EXPECT_TRUE(data) << error;
     return std::make_shared<const SkeletonData>(data.value_or(SkeletonData{}));
 }
@@ -98,7 +98,7 @@ TEST(SkeletonJson, MalformedFilesAreRefusedWithTheFault) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(parseSkeletonJson(c.json, 1, error)) << c.json;
+        EXPECT_FALSE(parseSkeletonJson(c.json, 1, &error)) << c.json;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.json << " -> " << error;
     }
 }
@@ -316,7 +316,7 @@ protected:
         FxTest::SetUp();
         Image white(2, 2);
         white.fill({255, 255, 255, 255});
-        TextureCache::getInstance().addImage(std::move(white), "test:white");
+        TextureCache::shared().addImage(std::move(white), "test:white");
     }
     SkeletonAnimation* walker(Vec2 at = {32, 8}) {
         auto* s = SkeletonAnimation::createWithData(load(kWalker));

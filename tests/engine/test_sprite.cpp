@@ -57,12 +57,12 @@ TEST_F(RenderTest, MissingPictureGivesAPlaceholderLoggedOncePerName) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(a->getContentSize(), (Size{16, 16}));
-    EXPECT_TRUE(TextureCache::getInstance().isMissing(a->getTexture()));
+    EXPECT_TRUE(TextureCache::shared().isMissing(a->getTexture()));
     EXPECT_EQ(a->getTexture()->getImage().pixel(0, 0), (Color4B{255, 0, 255, 255}));
 }
 
 TEST_F(RenderTest, NodesKeepTexturesAliveAfterTheCacheDropsThem) {
-    auto& cache = TextureCache::getInstance();
+    auto& cache = TextureCache::shared();
     Sprite* s = Sprite::createWithTexture(rowsTexture("kept", 2, {kGreen}));
     rowsTexture("unused", 2, {kGreen});
     scene->addChild(s);
@@ -121,7 +121,7 @@ TEST_F(RenderTest, PicturesDecodedOnThePoolMatchTheFileOrAreMissing) {
     for (size_t i = 60; i < broken.size() - 12; i += 97) broken[i] ^= 0x41;
     ASSERT_TRUE(FileUtils::writeFileAtomic(dir + "/broken.png", broken.data(), broken.size()));
 
-    auto& cache = TextureCache::getInstance();
+    auto& cache = TextureCache::shared();
     Texture* good = cache.addImage("noisy.png");
     EXPECT_EQ(good->getContentSize(), (Size{96, 80}));
     EXPECT_TRUE(good->getImage() == noisy);

@@ -18,10 +18,11 @@ void walk(const gust::Value& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gust::Value v = gust::parsePropertyList({reinterpret_cast<const char*>(data), size});
-    walk(v);
     std::string error;
-    if (auto config = gust::particleConfigFromValue(v, error)) {
+    auto v = gust::parsePropertyList({reinterpret_cast<const char*>(data), size}, &error);
+    if (!v) return 0;
+    walk(*v);
+    if (auto config = gust::particleConfigFromValue(*v, &error)) {
         gust::Random random;
         gust::ParticleEmitter emitter(*config, &random);
         emitter.reset();

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     (void)gust::parseSkeletonAtlas(text);
     std::string error;
-    auto parsed = gust::parseSkeletonJson(text, 1, error);
+    auto parsed = gust::parseSkeletonJson(text, 1, &error);
     if (!parsed) return 0;
     auto shared = std::make_shared<const gust::SkeletonData>(std::move(*parsed));
     gust::Skeleton skeleton(shared);

@@ -44,8 +44,10 @@
 #include "engine/EventRecorder.h"
 #include "engine/TestDir.h"
 #include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 #include "platform/FileUtils.h"
 #include "platform/HostJavaBridge.h"
+#include "platform/JavaBridge.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
@@ -311,12 +313,12 @@ private:
         gust::SoundEngine::shared().reset();
         auto bridge = std::make_unique<gust::HostJavaBridge>();
         bridge_ = bridge.get();
-        gust::JavaBridge::setShared(std::move(bridge));
-        gust::MessageBox::setPresenter({});
-        gust::TextureCache::getInstance().removeAllTextures();
+        gust::JavaBridge::shared().setBackend(std::move(bridge));
+        gust::MessageBox::shared().setBackend(nullptr);
+        gust::TextureCache::shared().removeAllTextures();
         gust::HttpClient::shared().setTimeout(std::chrono::seconds(2));
         gust::Random::shared().seed(options.seed);
-        gust::Clock::shared().useVirtual(true);
+        gust::Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
         gust::Application::setDeviceLanguageCode(options.deviceLanguage);
         resetGameGlobals();
         GoogleAnalytics::setEndpoint(options.analyticsEndpoint);
@@ -339,7 +341,7 @@ private:
         SplashScreen::mainMenuSceneFactory() = nullptr;
         GoogleAnalytics::setEndpoint("");
         gust::SettingsStore::shared().reset();
-        gust::JavaBridge::setShared(nullptr);
+        gust::JavaBridge::shared().setBackend(nullptr);
         bridge_ = nullptr;
         recorder_.reset();
     }

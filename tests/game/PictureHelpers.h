@@ -18,7 +18,7 @@ gust::Sprite* sprite(const std::string& key, int w, int h, Paint paint) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) image.setPixel(x, y, paint(x, y));
     return gust::Sprite::createWithTexture(
-        gust::TextureCache::getInstance().addImage(std::move(image), key));
+        gust::TextureCache::shared().addImage(std::move(image), key));
 }
 inline gust::Sprite* solid(const std::string& key, int w, int h, gust::Color4B c) {
     return sprite(key, w, h, [c](int, int) { return c; });

@@ -32,7 +32,7 @@ public:
     ~NamedScreen() override { --screensAlive; }
     bool init() override {
         if (!this->initHead()) return false;
-        TextureCache::getInstance().addImage(Image(2, 2), "built during init");
+        TextureCache::shared().addImage(Image(2, 2), "built during init");
         this->initTail();
         return true;
     }
@@ -144,13 +144,13 @@ class ScreenStart : public ToolkitTest, public ::testing::WithParamInterface<Sta
 TEST_P(ScreenStart, FollowsItsRowOfTheTable) {
     const StartCase& c = GetParam();
     Running_Level = 42;
-    TextureCache::getInstance().addImage(Image(2, 2), "left by the last screen");
+    TextureCache::shared().addImage(Image(2, 2), "left by the last screen");
     Layer* layer = kMakers.at(c.screen)();
     ASSERT_NE(layer, nullptr);
 
     EXPECT_EQ(Running_Level, c.runningLevel);
-    EXPECT_EQ(TextureCache::getInstance().textureForKey("left by the last screen"), nullptr);
-    EXPECT_EQ(TextureCache::getInstance().textureForKey("built during init") != nullptr,
+    EXPECT_EQ(TextureCache::shared().textureForKey("left by the last screen"), nullptr);
+    EXPECT_EQ(TextureCache::shared().textureForKey("built during init") != nullptr,
               c.cacheEmptiedAtStart);
     int reporters = 0;
     for (Node* child : layer->getChildren())
@@ -283,11 +283,11 @@ TEST_F(ScreenTest, AScreenOverAnotherLeavesWithIt) {
 
 TEST_F(ScreenTest, NextScreenFreesThePreviousScreensPictures) {
     Layer* cutting = show(kCut);
-    RefPtr<Texture> paper(TextureCache::getInstance().addImage(Image(8, 8), "paper only here"));
+    RefPtr<Texture> paper(TextureCache::shared().addImage(Image(8, 8), "paper only here"));
     cutting->addChild(Sprite::createWithTexture(paper.get()));
     ScreenFlow::replaceScene(NamedScreen<kCreate>::scene(), 1.5f);
     frames(1);
-    EXPECT_EQ(TextureCache::getInstance().textureForKey("paper only here"), nullptr)
+    EXPECT_EQ(TextureCache::shared().textureForKey("paper only here"), nullptr)
         << "dropped from the cache by the next screen";
     EXPECT_GT(paper->getReferenceCount(), 1u) << "still shown while the old screen fades out";
     advance(1.6);

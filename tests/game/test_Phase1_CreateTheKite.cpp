@@ -241,8 +241,7 @@ TEST_P(SecondStick, TwoStickKitesHoldTheBowedStickAboveItsTarget) {
     touchDown(toolAt(2));
     frames(1);
     const char* picture = c.crossStick ? "Phase1_CTK_STickmove2.png" : "Phase1_CTK_STickmove1.png";
-    EXPECT_EQ(scene_->heldTool(2)->getTexture(),
-              gust::TextureCache::getInstance().addImage(picture));
+    EXPECT_EQ(scene_->heldTool(2)->getTexture(), gust::TextureCache::shared().addImage(picture));
     Vec2 hint = scene_->stickTarget(1) + (c.crossStick ? Vec2{0, 70} : Vec2{});
     EXPECT_TRUE(roundMarkerShownAt(hint));
     touchUp(toolAt(2));

@@ -224,7 +224,7 @@ TEST_P(WhichKite, TheSavedKiteOnlyWhenPlayedThrough) {
     WhichShape = 3;
     WhichPaper = 2;
     open(c.fromLevel);
-    auto& cache = gust::TextureCache::getInstance();
+    auto& cache = gust::TextureCache::shared();
     const std::string saved = writablePath() + "Image_Save_Kites.png";
     gust::Sprite* kite = scene_->kitePicture();
     EXPECT_TRUE(near(kite->getPosition(), {512, 382}));

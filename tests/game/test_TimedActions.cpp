@@ -17,8 +17,8 @@ class TimedActionTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        TextureCache::getInstance().addImage(Image(10, 10), "phase_2_use_1_1.png");
-        TextureCache::getInstance().addImage(Image(30, 20), "phase_2_use_1_3.png");
+        TextureCache::shared().addImage(Image(10, 10), "phase_2_use_1_1.png");
+        TextureCache::shared().addImage(Image(30, 20), "phase_2_use_1_3.png");
         sprite = Sprite::create("phase_2_use_1_1.png");
         scene->addChild(sprite);
     }

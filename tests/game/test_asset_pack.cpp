@@ -147,8 +147,10 @@ TEST_F(AssetPack, EveryPictureLoads) {
 }
 
 TEST_F(AssetPack, TextTableHasEveryKeyForEveryLanguage) {
-    gust::Value table = gust::readPropertyList((kPack / "MultiLanguage.plist").string());
-    ASSERT_TRUE(table.isDict()) << table.errorMessage();
+    std::string error;
+    gust::Value table = gust::readPropertyList((kPack / "MultiLanguage.plist").string(), &error)
+                            .value_or(gust::Value());
+    ASSERT_TRUE(table.isDict()) << error;
     for (const auto& key : readManifest().keys) {
         const gust::Value& texts = table[key];
         ASSERT_TRUE(texts.isArray()) << key;
@@ -204,10 +206,10 @@ TEST_F(AssetPack, EveryParticleFileLoads) {
     for (const auto& e : fs::directory_iterator(kPack)) {
         if (e.path().extension() != ".plist" || e.path().filename() == "MultiLanguage.plist")
             continue;
-        gust::Value v = gust::readPropertyList(e.path().string());
-        ASSERT_FALSE(v.isError()) << e.path().filename() << ": " << v.errorMessage();
         std::string error;
-        auto config = gust::particleConfigFromValue(v, error);
+        auto v = gust::readPropertyList(e.path().string(), &error);
+        ASSERT_TRUE(v) << e.path().filename() << ": " << error;
+        auto config = gust::particleConfigFromValue(*v, &error);
         ASSERT_TRUE(config.has_value()) << e.path().filename() << ": " << error;
         if (!config->texture.empty()) {
             EXPECT_TRUE(inPack(config->texture)) << config->texture;
@@ -223,7 +225,7 @@ TEST_F(AssetPack, EverySkeletonLoadsWithItsAnimationsAndPictures) {
     for (const auto& e : fs::directory_iterator(kPack)) {
         if (e.path().extension() != ".json") continue;
         std::string name = e.path().filename().string(), error;
-        auto data = gust::parseSkeletonJson(readText(e.path()), 1.0f, error);
+        auto data = gust::parseSkeletonJson(readText(e.path()), 1.0f, &error);
         ASSERT_TRUE(data.has_value()) << name << ": " << error;
         for (const auto& a : m.animations[name])
             EXPECT_NE(data->findAnimation(a), nullptr) << name << " " << a;

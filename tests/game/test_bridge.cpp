@@ -75,17 +75,22 @@ TEST_F(BridgeTest, AMissingJavaMethodIsSkippedQuietly) {
     EXPECT_EQ(runningLayerName(), "SplashScreen");
 }
 
+using Boxes = std::vector<std::pair<std::string, std::string>>;
+struct CollectingBoxes : gust::MessageBoxBackend {
+    explicit CollectingBoxes(Boxes& boxes) : boxes(boxes) {}
+    void present(const std::string& t, const std::string& m) override { boxes.emplace_back(t, m); }
+    Boxes& boxes;
+};
+
 TEST_F(BridgeTest, AdCallbacksShowAMessageAndStoreTheFlag) {
-    std::vector<std::pair<std::string, std::string>> boxes;
-    gust::MessageBox::setPresenter(
-        [&](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
+    Boxes boxes;
+    gust::MessageBox::shared().setBackend(std::make_unique<CollectingBoxes>(boxes));
     NativeCallbacks::isAdColonyAdAvailable();
     EXPECT_TRUE(settings().getBool(StoredKey::isAdColonyAdAvailable));
     // Flushed: a new process reads it back.
     relaunch(LaunchOptions());
     EXPECT_TRUE(settings().getBool(StoredKey::isAdColonyAdAvailable));
-    gust::MessageBox::setPresenter(
-        [&](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
+    gust::MessageBox::shared().setBackend(std::make_unique<CollectingBoxes>(boxes));
     NativeCallbacks::AdColonyVideoShown();
     relaunch(LaunchOptions());
     EXPECT_FALSE(settings().getBool(StoredKey::isAdColonyAdAvailable));

@@ -110,7 +110,7 @@ TEST_F(Decoration, TheKiteGrowsInThePanelSlidesInAndTouchWaitsThreeSeconds) {
     EXPECT_EQ(Running_Level, 2);
     EXPECT_FALSE(scene_->isTouchEnabled());
     EXPECT_EQ(scene_->kitePicture()->getTexture(),
-              gust::TextureCache::getInstance().addImage("Default_kite.png"));
+              gust::TextureCache::shared().addImage("Default_kite.png"));
     EXPECT_EQ(scene_->kitePicture()->getScale(), 0);
     EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 150);
     EXPECT_GT(scene_->button(kStickerTag)->getNumberOfRunningActions(), 0u) << "pulsing";
@@ -187,7 +187,7 @@ TEST_F(Decoration, TheChosenColourPulsesOnItsPageAndItsSlotStaysHighlighted) {
         int lit = 0;
         for (int j = 1; j <= 10; ++j)
             if (panel.slot(j)->getTexture() ==
-                gust::TextureCache::getInstance().addImage("phase2_panel_on.png"))
+                gust::TextureCache::shared().addImage("phase2_panel_on.png"))
                 lit = lit * 100 + j;
         return lit;
     };
@@ -216,7 +216,7 @@ TEST_F(Decoration, TheSameStickerTwiceTakesItOffAndAThirdTimePutsItBack) {
     EXPECT_EQ(scene_->chosenSticker(), 3);
     EXPECT_TRUE(scene_->stickerPicture()->isVisible());
     EXPECT_EQ(scene_->stickerPicture()->getTexture(),
-              gust::TextureCache::getInstance().addImage("phase_2_use_1_3.png"));
+              gust::TextureCache::shared().addImage("phase_2_use_1_3.png"));
     EXPECT_EQ(plays("SPARKLE 1.mp3"), 1);
 
     tapSlot(3);
@@ -240,7 +240,7 @@ TEST_F(Decoration, ANewTailReplacesTheOldOneAndTheStickerStays) {
     tapSlot(5);
     EXPECT_EQ(scene_->chosenTail(), 5);
     EXPECT_EQ(scene_->tailPicture()->getTexture(),
-              gust::TextureCache::getInstance().addImage("phase_2_use_2_5.png"));
+              gust::TextureCache::shared().addImage("phase_2_use_2_5.png"));
     EXPECT_EQ(scene_->chosenSticker(), 2);
     EXPECT_TRUE(scene_->stickerPicture()->isVisible());
 }

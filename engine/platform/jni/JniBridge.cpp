@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "platform/JavaBridge.h"
 #include "platform/Log.h"
 
 namespace gust {
@@ -129,7 +130,7 @@ void callByReturnType(JNIEnv* env, jclass cls, jmethodID id, char ret, const jva
 }  // namespace
 
 void JniBridge::install(JavaVM* vm) {
-    JavaBridge::setShared(std::make_unique<JniBridge>(vm));
+    JavaBridge::shared().setBackend(std::make_unique<JniBridge>(vm));
 }
 
 JNIEnv* JniBridge::env() {

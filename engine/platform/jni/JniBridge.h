@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/JavaBridge.h"
+#include "platform/JavaBridgeBackend.h"
 
 namespace gust {
 
@@ -19,19 +19,17 @@ std::string jniStringToUtf8(JNIEnv* env, jstring s);
 // through UTF-16, because the VM may abort on text that is not its own modified UTF-8.
 jstring jniNewString(JNIEnv* env, const std::string& text);
 
-class JniBridge : public JavaBridge {
+class JniBridge : public JavaBridgeBackend {
 public:
     explicit JniBridge(JavaVM* vm) : vm_(vm) {}
 
-    // Makes a JniBridge over `vm` the shared bridge.
+    // Makes a JniBridge over `vm` the shared bridge's backend.
     static void install(JavaVM* vm);
     JavaVM* vm() const { return vm_; }
     // The calling thread's environment; null when the thread cannot be attached.
     JNIEnv* env();
 
     std::string defaultLanguageCode() override;
-
-protected:
     bool invokeStatic(const JavaCall& call) override;
 
 private:

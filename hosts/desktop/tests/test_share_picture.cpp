@@ -76,7 +76,7 @@ TEST_F(SharePicture, TheShareCallOfTheGameCopiesAndAnswersOnlyAfterwards) {
     int sink = gust::Log::addSink([&](const std::string& line) { logged.push_back(line); });
     gust::Log::setStderr(false);
     gust::FileUtils::shared().setWritablePath(data.string());
-    gust::JavaBridge::setShared(std::make_unique<desktop::DesktopJavaBridge>(
+    gust::JavaBridge::shared().setBackend(std::make_unique<desktop::DesktopJavaBridge>(
         pictures.string(), [&](const std::string& name) { posted.push_back(name); }));
     auto& bridge = gust::JavaBridge::shared();
 
@@ -100,7 +100,7 @@ TEST_F(SharePicture, TheShareCallOfTheGameCopiesAndAnswersOnlyAfterwards) {
         << all;
     EXPECT_NE(all.find("sharing failed"), std::string::npos) << all;
 
-    gust::JavaBridge::setShared(nullptr);
+    gust::JavaBridge::shared().setBackend(nullptr);
     gust::Log::removeSink(sink);
     gust::Log::setStderr(true);
 }
@@ -132,7 +132,7 @@ TEST_F(SharePicture, TheGameLearnsWhetherTheGalleryTookThePhoto) {
     std::ofstream(data / "Image_Save_Plaster.png", std::ios::binary) << "photo";
     gust::Log::setStderr(false);
     gust::FileUtils::shared().setWritablePath(data.string() + "/");
-    gust::JavaBridge::setShared(
+    gust::JavaBridge::shared().setBackend(
         std::make_unique<desktop::DesktopJavaBridge>(pictures.string(), [](const std::string&) {}));
     auto& bridge = gust::JavaBridge::shared();
     const char* sig = "(Ljava/lang/String;)V";
@@ -140,6 +140,6 @@ TEST_F(SharePicture, TheGameLearnsWhetherTheGalleryTookThePhoto) {
                                         {data.string() + "/Image_Save_Plaster.png"}));
     EXPECT_FALSE(bridge.callStaticMethod("com/quenda/breezle/NativeBridge", "saveToGallry", sig,
                                          {"/etc/passwd"}));
-    gust::JavaBridge::setShared(nullptr);
+    gust::JavaBridge::shared().setBackend(nullptr);
     gust::Log::setStderr(true);
 }
