@@ -3,6 +3,7 @@
 // one lookup.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -36,8 +37,12 @@ std::string writeTable() {
 void BM_ReadTextTableFile(benchmark::State& state) {
     std::string path = writeTable();
     for (auto _ : state) {
-        gust::Value table = gust::readPropertyList(path).value_or(gust::Value());
-        benchmark::DoNotOptimize(table["Text number 7"][19].asString().data());
+        std::optional<gust::Value> table = gust::readPropertyList(path);
+        if (!table) {
+            state.SkipWithError("the text table cannot be read");
+            break;
+        }
+        benchmark::DoNotOptimize((*table)["Text number 7"][19].asString().data());
     }
     std::filesystem::remove(path);
 }
@@ -47,8 +52,12 @@ void BM_ParseTextTableInMemory(benchmark::State& state) {
     std::string xml = textTable();
     state.SetBytesProcessed(0);
     for (auto _ : state) {
-        gust::Value table = gust::parsePropertyList(xml).value_or(gust::Value());
-        benchmark::DoNotOptimize(table["Text number 7"][19].asString().data());
+        std::optional<gust::Value> table = gust::parsePropertyList(xml);
+        if (!table) {
+            state.SkipWithError("the text table cannot be parsed");
+            break;
+        }
+        benchmark::DoNotOptimize((*table)["Text number 7"][19].asString().data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
 }
