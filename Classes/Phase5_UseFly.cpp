@@ -56,15 +56,26 @@ SoundEngine& sound() {
     return SoundEngine::shared();
 }
 
-using KiteAction = void (Phase5_UseFly::*)();
-constexpr KiteAction kKiteActions[UseFlyOpponents::kCount] = {
-    &Phase5_UseFly::KiteAction1, &Phase5_UseFly::KiteAction2, &Phase5_UseFly::KiteAction3,
-    &Phase5_UseFly::KiteAction4};
+// Opponent i's next manoeuvre, through the callback with the game's fixed name.
+void runKiteAction(Phase5_UseFly& screen, int i) {
+    switch (i) {
+        case 1:
+            return screen.KiteAction1();
+        case 2:
+            return screen.KiteAction2();
+        case 3:
+            return screen.KiteAction3();
+        case 4:
+            return screen.KiteAction4();
+        default:
+            return;
+    }
+}
 
 }  // namespace
 
 Phase5_UseFly::Phase5_UseFly()
-    : opponents_({this, &gate(), [this](int i) { (this->*kKiteActions[i - 1])(); },
+    : opponents_({this, &gate(), [this](int i) { runKiteAction(*this, i); },
                   [this] { GenerateKite(); }}) {}
 
 Phase5_UseFly::~Phase5_UseFly() {
