@@ -28,7 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LanguageID = languageInUse();
     demoClass::My_LanguageCodeIs(LanguageID);
     followLanguageInSounds();
-    useBoldFallbackFonts();
+    useBoldFallbackFonts(LanguageID);
 
     // No frame-rate overlay in this engine; the frame interval is all there is to set.
     director->setAnimationInterval(1.0 / 60);

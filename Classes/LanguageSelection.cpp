@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "FallbackFonts.h"
 #include "GameGlobals.h"
 #include "HelloWorld.h"
 #include "InputGate.h"
@@ -118,6 +119,7 @@ void LanguageSelection::flagTapped(int n) {
     isMultiLanguagePopupOpen = false;
     SoundEngine::shared().playEffect(kButtonSound);
     LanguageID = kFlags[n].languageId;
+    useBoldFallbackFonts(LanguageID);  // the menu that starts again draws in the new language
 
     // The id first, then the flag that makes it the choice: a process killed between the two
     // flushes keeps the earlier choice (a flag without an id reads as no choice).

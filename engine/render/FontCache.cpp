@@ -40,7 +40,7 @@ std::string FontCache::resolveFont(const std::string& name) {
     return path;
 }
 
-std::vector<std::string> FontCache::defaultFallbackFonts() {
+std::vector<FontSource> FontCache::defaultFallbackFonts() {
     static const char* const kWanted[] = {"DejaVuSans.ttf", "NotoSansArabic-Regular.ttf",
                                           "NotoSansDevanagari-Regular.ttf", "wqy-microhei.ttc",
                                           "NanumGothic.ttf"};
@@ -55,26 +55,21 @@ std::vector<std::string> FontCache::defaultFallbackFonts() {
             if (found[i].empty() && file == kWanted[i]) found[i] = it->path().string();
     }
     std::erase(found, std::string());
-    return found;
+    return {found.begin(), found.end()};
 }
 
-void FontCache::setFallbackFonts(std::vector<std::string> paths) {
-    fallbacks_ = std::move(paths);
+void FontCache::setFallbackFonts(std::vector<FontSource> fonts) {
+    fallbacks_ = std::move(fonts);
     fallbacksSet_ = true;
 }
 
-const std::vector<std::string>& FontCache::fallbackFonts() {
+const std::vector<FontSource>& FontCache::fallbackFonts() {
     if (!fallbacksSet_) setFallbackFonts(defaultFallbackFonts());
     return fallbacks_;
 }
 
-FontFacePtr FontCache::face(const std::string& path, float pixelSize) {
-    if (path.empty() || broken_.count(path)) return nullptr;
-    Key key{path, toSize64(pixelSize)};
-    if (auto it = faces_.find(key); it != faces_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return it->second.face;
-    }
+std::shared_ptr<const std::vector<uint8_t>> FontCache::fileBytes(const std::string& path) {
+    if (path.empty() || unreadable_.count(path)) return nullptr;
     auto& bytes = files_[path];
     if (!bytes) {
         std::error_code ec;
@@ -84,17 +79,37 @@ FontFacePtr FontCache::face(const std::string& path, float pixelSize) {
         if (!data) {
             log("Text: cannot read font file %s", path.c_str());
             files_.erase(path);
-            broken_.insert(path);
+            unreadable_.insert(path);
             return nullptr;
         }
         bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*data));
     }
+    return bytes;
+}
+
+FontFacePtr FontCache::face(const FontSource& source, float pixelSize) {
+    if (source.path.empty() || broken_.count(source)) return nullptr;
+    Key key{source, toSize64(pixelSize)};
+    if (auto it = faces_.find(key); it != faces_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return it->second.face;
+    }
+    auto bytes = fileBytes(source.path);
+    if (!bytes) {
+        broken_.insert(source);
+        return nullptr;
+    }
     std::string error;
-    FontFacePtr f = FontFace::open(library_, bytes, path, key.second, &error);
+    FontFacePtr f =
+        FontFace::open(library_, bytes, source.path, source.faceIndex, key.second, &error);
     if (!f) {
-        log("Text: font file %s is unusable (%s)", path.c_str(), error.c_str());
-        files_.erase(path);
-        broken_.insert(path);
+        if (source.faceIndex == 0)
+            log("Text: font file %s is unusable (%s)", source.path.c_str(), error.c_str());
+        else
+            log("Text: face %d of font file %s is unusable (%s)", source.faceIndex,
+                source.path.c_str(), error.c_str());
+        files_.erase(source.path);  // faces already open keep their own hold on the bytes
+        broken_.insert(source);
         return nullptr;
     }
     lru_.push_front(key);
@@ -104,6 +119,11 @@ FontFacePtr FontCache::face(const std::string& path, float pixelSize) {
         lru_.pop_back();
     }
     return f;
+}
+
+int FontCache::faceIndexNamed(const std::string& path, const std::string& name) {
+    auto bytes = fileBytes(path);
+    return bytes ? FontFace::indexNamed(*library_, bytes, name) : -1;
 }
 
 std::vector<FontFacePtr> FontCache::fontChain(const std::string& fontName, float pixelSize,
@@ -125,10 +145,10 @@ std::vector<FontFacePtr> FontCache::fontChain(const std::string& fontName, float
     } else if (reportedNames_.insert(fontName).second) {
         log("Text: font \"%s\" not found, using the fallback fonts", fontName.c_str());
     }
-    for (const auto& path : fallbackFonts()) {
+    for (const auto& source : fallbackFonts()) {
         if (!chain.empty() && missing.empty()) break;
-        if (path == named) continue;
-        if (auto f = face(path, pixelSize)) take(std::move(f));
+        if (source == FontSource(named)) continue;
+        if (auto f = face(source, pixelSize)) take(std::move(f));
     }
     if (chain.empty() && reportedNames_.insert("").second)
         log("Text: no usable font at all; labels stay empty");
@@ -147,6 +167,7 @@ void FontCache::clear() {
     faces_.clear();
     lru_.clear();
     files_.clear();
+    unreadable_.clear();
     broken_.clear();
     reportedNames_.clear();
 }

@@ -2,6 +2,8 @@
 
 #include <hb-ft.h>
 
+#include <algorithm>
+
 #include "platform/Log.h"
 
 namespace gust {
@@ -18,20 +20,26 @@ FreeTypeLibrary::~FreeTypeLibrary() {
 }
 
 std::shared_ptr<FontFace> FontFace::open(std::shared_ptr<FreeTypeLibrary> library, FontBytes bytes,
-                                         const std::string& path, long size64, std::string* error) {
+                                         const std::string& path, int faceIndex, long size64,
+                                         std::string* error) {
     auto fail = [&](const char* why) -> std::shared_ptr<FontFace> {
         if (error) *error = why;
         return nullptr;
     };
     if (!library || !library->lib) return fail("no FreeType");
     if (!bytes || bytes->empty()) return fail("empty file");
+    // FreeType reads the upper half of the index as a variation instance.
+    if (faceIndex < 0 || faceIndex > 0xFFFF) return fail("no such face");
     std::shared_ptr<FontFace> f(new FontFace);
     f->library_ = std::move(library);
     f->bytes_ = std::move(bytes);
     f->path_ = path;
-    if (FT_New_Memory_Face(f->library_->lib, f->bytes_->data(), FT_Long(f->bytes_->size()), 0,
-                           &f->face_) != 0) {
+    f->faceIndex_ = faceIndex;
+    FT_Error opened = FT_New_Memory_Face(f->library_->lib, f->bytes_->data(),
+                                         FT_Long(f->bytes_->size()), faceIndex, &f->face_);
+    if (opened != 0) {
         f->face_ = nullptr;
+        if (faceIndex > 0 && opened == FT_Err_Invalid_Argument) return fail("no such face");
         return fail("not a font FreeType can read");
     }
     if (!FT_IS_SCALABLE(f->face_)) return fail("not a scalable font");
@@ -47,6 +55,27 @@ std::shared_ptr<FontFace> FontFace::open(std::shared_ptr<FreeTypeLibrary> librar
     if (f->ascender_ <= 0) f->ascender_ = float(size64) / 64.f * 0.8f;
     if (f->descender_ < 0) f->descender_ = 0;
     return f;
+}
+
+int FontFace::indexNamed(const FreeTypeLibrary& library, const FontBytes& bytes,
+                         const std::string& name) {
+    if (!library.lib || !bytes || bytes->empty()) return -1;
+    auto openFace = [&](FT_Long index, FT_Face* face) {
+        return FT_New_Memory_Face(library.lib, bytes->data(), FT_Long(bytes->size()), index,
+                                  face) == 0;
+    };
+    FT_Face face = nullptr;
+    if (!openFace(-1, &face)) return -1;  // index -1 only counts the faces
+    const FT_Long count = std::min<FT_Long>(face->num_faces, 0x10000);
+    FT_Done_Face(face);
+    for (FT_Long i = 0; i < count; ++i) {
+        if (!openFace(i, &face)) continue;
+        std::string family = face->family_name ? face->family_name : "";
+        std::string style = face->style_name ? face->style_name : "";
+        FT_Done_Face(face);
+        if (!family.empty() && (name == family || name == family + " " + style)) return int(i);
+    }
+    return -1;
 }
 
 FontFace::~FontFace() {

@@ -12,6 +12,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "render/FontCache.h"
+#include "render/FontFace.h"
 #include "render/Label.h"
 #include "render/Renderer.h"
 #include "render/TextLayout.h"
@@ -419,6 +420,69 @@ TEST_F(TextTest, FacesAreCachedPerFileAndSize) {
     auto bigger = TextLayout::layout("Kite", style(31));
     EXPECT_NE(bigger.fonts()[0], first.fonts()[0]);
     EXPECT_GT(FontCache::shared().cachedFaceCount(), faces);
+}
+
+// A collection holds one face per region; Han characters such as 骨 and 直 are drawn
+// differently in the Simplified Chinese and the Japanese face.
+TEST_F(TextTest, FacesOfACollectionOpenByIndexOrName) {
+    const std::string ttc = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    if (!fs::exists(ttc)) GTEST_SKIP() << "needs fonts-noto-cjk";
+    auto& cache = FontCache::shared();
+    const int sc = cache.faceIndexNamed(ttc, "Noto Sans CJK SC");
+    const int jp = cache.faceIndexNamed(ttc, "Noto Sans CJK JP");
+    ASSERT_GE(sc, 0);
+    ASSERT_GE(jp, 0);
+    ASSERT_NE(sc, jp);
+    EXPECT_EQ(cache.faceIndexNamed(ttc, "Noto Sans CJK SC Bold"), sc);  // family and style
+    EXPECT_EQ(cache.faceIndexNamed(ttc, "Noto Sans CJK XX"), -1);
+    EXPECT_EQ(cache.faceIndexNamed((dir_ / "none.ttc").string(), "Noto Sans CJK SC"), -1);
+
+    FontFacePtr scFace = cache.face({ttc, sc}, 24), jpFace = cache.face({ttc, jp}, 24);
+    ASSERT_TRUE(scFace && jpFace);
+    EXPECT_EQ(scFace->familyName(), "Noto Sans CJK SC");
+    EXPECT_EQ(jpFace->familyName(), "Noto Sans CJK JP");
+    EXPECT_EQ(scFace->faceIndex(), sc);
+    // Cached per file and face: asking again gives the same face.
+    EXPECT_EQ(cache.face({ttc, sc}, 24), scFace);
+    EXPECT_NE(cache.face(ttc, 24), scFace);
+    EXPECT_EQ(cache.face(ttc, 24)->familyName(), "Noto Sans CJK JP");  // face 0
+
+    // The fallback face decides the shapes of the label's Han characters.
+    auto drawIn = [&](int face) {
+        cache.setFallbackFonts({FontSource(ttc, face)});
+        auto layout = TextLayout::layout("\u9AA8\u76F4", style(40));
+        for (const auto& g : layout.lines()[0].glyphs)
+            EXPECT_EQ(layout.fonts()[g.font]->faceIndex(), face);
+        return layout.rasterize();
+    };
+    Image scPicture = drawIn(sc), jpPicture = drawIn(jp);
+    cache.setFallbackFonts(FontCache::defaultFallbackFonts());
+    ASSERT_EQ(scPicture.width(), jpPicture.width());
+    ASSERT_EQ(scPicture.height(), jpPicture.height());
+    int differing = 0;
+    for (int y = 0; y < scPicture.height(); ++y)
+        for (int x = 0; x < scPicture.width(); ++x)
+            differing +=
+                std::abs(int(scPicture.pixel(x, y).a) - int(jpPicture.pixel(x, y).a)) > 128;
+    EXPECT_GT(differing, 20);
+}
+
+TEST_F(TextTest, MissingFaceOfAFileIsRefusedAndLoggedOnce) {
+    const std::string ttc = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    if (!fs::exists(ttc)) GTEST_SKIP() << "needs fonts-noto-cjk";
+    auto& cache = FontCache::shared();
+    for (int face : {99, -1, 0x10000}) {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(cache.face({ttc, face}, 20), nullptr);
+        EXPECT_EQ(cache.face({ttc, face}, 30), nullptr);
+    }
+    EXPECT_EQ(loggedContaining("face 99 of font file"), 1);
+    EXPECT_EQ(loggedContaining("face -1 of font file"), 1);
+    // The file's other faces still open.
+    EXPECT_NE(cache.face(ttc, 20), nullptr);
+    // A plain font file has only its first face.
+    EXPECT_EQ(cache.face({(dir_ / "DejaVuSans.ttf").string(), 1}, 20), nullptr);
+    EXPECT_NE(cache.face((dir_ / "DejaVuSans.ttf").string(), 20), nullptr);
 }
 
 // --- Label -------------------------------------------------------------------------------

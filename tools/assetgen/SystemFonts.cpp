@@ -34,7 +34,8 @@ const std::map<std::string, std::vector<std::string>>& roles() {
          {kTT + "nanum/NanumGothicBold.ttf", kTT + "nanum/NanumGothic.ttf",
           kTT + "wqy/wqy-microhei.ttc"}},
         {"cjk", {kTT + "wqy/wqy-microhei.ttc", kTT + "droid/DroidSansFallbackFull.ttf"}},
-        // Chinese, Japanese and Korean in one bold face (fonts-noto-cjk); WenQuanYi has no bold.
+        // Chinese, Japanese and Korean in one bold collection with a face per region
+        // (fonts-noto-cjk; the game picks the face by name); WenQuanYi has no bold.
         {"cjk-bold", {kOT + "noto/NotoSansCJK-Bold.ttc", kTT + "wqy/wqy-microhei.ttc"}},
     };
     return r;
