@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,13 @@ struct FontSource {
     FontSource() = default;
     FontSource(std::string file, int face = 0) : path(std::move(file)), faceIndex(face) {}
     FontSource(const char* file) : path(file) {}
-    auto operator<=>(const FontSource&) const = default;
+    // Written out: the web build's standard library has no three-way comparison of strings.
+    friend bool operator==(const FontSource& a, const FontSource& b) {
+        return a.faceIndex == b.faceIndex && a.path == b.path;
+    }
+    friend bool operator<(const FontSource& a, const FontSource& b) {
+        return std::tie(a.path, a.faceIndex) < std::tie(b.path, b.faceIndex);
+    }
 };
 
 class FontCache {
