@@ -29,4 +29,15 @@ bool segmentsIntersect(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
            (d3 == 0 && within(a, b, c)) || (d4 == 0 && within(a, b, d));
 }
 
+bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2* at) {
+    Vec2 ab = b - a, cd = d - c, ac = c - a;
+    float denom = ab.x * cd.y - ab.y * cd.x;
+    if (denom == 0) return false;
+    float s = (ac.x * cd.y - ac.y * cd.x) / denom;
+    float t = (ac.x * ab.y - ac.y * ab.x) / denom;
+    if (s < 0 || s > 1 || t < 0 || t > 1) return false;
+    if (at) *at = a + ab * s;
+    return true;
+}
+
 }  // namespace Geometry

@@ -139,7 +139,7 @@ void LanguageSelection::navigate(float) {
     if (InputGate* gate = InputGate::of(this))
         gate->leave(HelloWorld::scene(), 0);
     else
-        Director::getInstance()->replaceScene(HelloWorld::scene());
+        ScreenFlow::replaceScene(HelloWorld::scene(), 0);
 }
 
 void LanguageSelection::record(const TouchSet& touches) {

@@ -107,7 +107,7 @@ bool Phase1_CutTheKite::isIdle(Node* node) {
 int Phase1_CutTheKite::choiceUnderTouch(const ChoicePanel& panel) const {
     for (int k = 1; k <= kChoices; ++k) {
         Sprite* button = panel.button[k - 1];
-        if (contains(button, touchPoint_) && isIdle(button)) return k;
+        if (ScreenNodes::holds(button, touchPoint_) && isIdle(button)) return k;
     }
     return 0;
 }
@@ -128,7 +128,7 @@ void Phase1_CutTheKite::ccTouchesBegan(const TouchSet& touches) {
 
 void Phase1_CutTheKite::touchBeganPaperPanel() {
     Sprite* close = paperPanel_.closeButton;
-    if (contains(close, touchPoint_) && isIdle(close)) {
+    if (ScreenNodes::holds(close, touchPoint_) && isIdle(close)) {
         setTouchEnabled(false);
         SoundEngine::shared().playEffect(GameSound::Tap);
         close->runAction(press());
@@ -152,7 +152,7 @@ void Phase1_CutTheKite::choosePaper(int k) {
 
 void Phase1_CutTheKite::touchBeganShapePanel() {
     Sprite* close = shapePanel_.closeButton;
-    if (contains(close, touchPoint_) && isIdle(close)) {
+    if (ScreenNodes::holds(close, touchPoint_) && isIdle(close)) {
         setTouchEnabled(false);
         SoundEngine::shared().playEffect(GameSound::Tap);
         sayShapeVoiceOnce();
@@ -179,11 +179,11 @@ void Phase1_CutTheKite::chooseShape(int k) {
 }
 
 void Phase1_CutTheKite::touchBeganNoPanel() {
-    if (cornersPassed_ == 0 && contains(paperButton_, touchPoint_)) {
+    if (cornersPassed_ == 0 && ScreenNodes::holds(paperButton_, touchPoint_)) {
         openPanel(Step::PaperPanel);
-    } else if (cornersPassed_ == 0 && contains(shapeButton_, touchPoint_)) {
+    } else if (cornersPassed_ == 0 && ScreenNodes::holds(shapeButton_, touchPoint_)) {
         openPanel(Step::ShapePanel);
-    } else if (contains(nextButton_, touchPoint_) && nextButton_->getOpacity() == 255) {
+    } else if (ScreenNodes::holds(nextButton_, touchPoint_) && nextButton_->getOpacity() == 255) {
         if (setting_ph1) setting_ph1->DisabledPanel();
         SoundEngine::shared().playEffect(GameSound::Tap);
         goToStickScene();

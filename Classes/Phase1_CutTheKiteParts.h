@@ -61,8 +61,4 @@ inline FiniteTimeAction* press() {
                             EaseBackOut::create(ScaleTo::create(0.2f, meanScale())));
 }
 
-inline bool contains(Node* node, Vec2 p) {
-    return node && node->getBoundingBox().containsPoint(p);
-}
-
 }  // namespace Phase1_CutTheKiteParts

@@ -221,8 +221,3 @@ void Phase5_Puzzle::LevelComplete(float) {
 void Phase5_Puzzle::Set_Keypad_On(float) {
     setKeypadEnabled(true);
 }
-
-void Phase5_Puzzle::keyBackClicked() {
-    InputGate* screen = getParent() ? InputGate::of(getParent()) : nullptr;
-    ScreenFlow::standardBackKey(this, screen ? *screen : gate());
-}

@@ -39,8 +39,6 @@ public:
     void ccTouchesBegan(const gust::TouchSet& touches) override;
     void ccTouchesMoved(const gust::TouchSet& touches) override;
     void ccTouchesEnded(const gust::TouchSet& touches) override;
-    // Leaves for the level map once, through the gate of the screen the maze is opened over.
-    void keyBackClicked() override;
 
     // Fills the wall table, each point placed by the layout rule.
     void SetVertext();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Geometry.h"
 #include "InputGate.h"
 #include "Motions.h"
 #include "ScreenLayout.h"
@@ -52,17 +53,6 @@ void aimString(Sprite* string, Vec2 to) {
     string->setRotation(0);
     string->setRotation(std::atan2(d.x, d.y) * 180.f / std::numbers::pi_v<float>);
     string->setScaleY(POSY() * reachOf(string, to));
-}
-
-bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2* at) {
-    Vec2 ab = b - a, cd = d - c, ac = c - a;
-    float denom = ab.x * cd.y - ab.y * cd.x;
-    if (denom == 0) return false;
-    float s = (ac.x * cd.y - ac.y * cd.x) / denom;
-    float t = (ac.x * ab.y - ac.y * ab.x) / denom;
-    if (s < 0 || s > 1 || t < 0 || t > 1) return false;
-    if (at) *at = a + ab * s;
-    return true;
 }
 
 Sprite* pictureIn(Sprite* holder, Texture* texture) {
@@ -152,7 +142,7 @@ int UseFlyOpponents::firstCrossing(Vec2 a, Vec2 b, Vec2* at) const {
     for (int i = 1; i <= kCount; ++i) {
         const Kite& k = kite(i);
         if (k.crossed == 0 &&
-            UseFly::segmentsCross(a, b, k.holder->getPosition(), k.string->getPosition(), at))
+            Geometry::segmentsCross(a, b, k.holder->getPosition(), k.string->getPosition(), at))
             return i;
     }
     return 0;

@@ -80,8 +80,6 @@ float unitBelowOne();
 void aimString(gust::Sprite* string, gust::Vec2 to);
 // Length of `string` from its foot to `to`, as a share of its picture's height.
 float reachOf(const gust::Sprite* string, gust::Vec2 to);
-// Whether segments a-b and c-d cross; the crossing point in `at`. Parallel ones never do.
-bool segmentsCross(gust::Vec2 a, gust::Vec2 b, gust::Vec2 c, gust::Vec2 d, gust::Vec2* at);
 // Endless tumbling of a falling kite's picture: flips over and back, 0.7 s each way.
 void tumble(gust::Sprite* picture);
 // A picture sprite inside an invisible holder, at the holder's centre.
