@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "DesktopJavaBridge.h"
+#include "DesktopMessageBox.h"
+#include "DesktopPaths.h"
 #include "FramePacer.h"
-#include "Letterbox.h"
 #include "HostApp.h"
+#include "Letterbox.h"
+#include "LogFile.h"
+#include "MessageCard.h"
 #include "MixerAudioBackend.h"
 #include "PointerCursor.h"
 #include "PointerInput.h"
@@ -32,6 +36,7 @@
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "render/Image.h"
 
@@ -118,6 +123,11 @@ public:
     ~Session() { tearDown(); }
 
     int run() {
+        // The terminal shows what the person at it needs; the game's own lines go to the log
+        // file (and to the terminal with --verbose).
+        gust::Log::setStderr(options_.verbose ? gust::StderrLines::All
+                                              : gust::StderrLines::Notices);
+        prepareDataFolder();
         if (!openWindow()) return kNoDisplayExit;
         setUpEngine();
         if (nothingSaved_)
@@ -131,7 +141,7 @@ public:
             if (auto slash = options_.shot.rfind('/'); slash != std::string::npos && slash > 0)
                 gust::FileUtils::createDirectories(options_.shot.substr(0, slash));
             if (saveWindowShot(options_.shot))
-                gust::log("breezle: screenshot saved to %s", options_.shot.c_str());
+                gust::notice("breezle: screenshot saved to %s", options_.shot.c_str());
         }
         return 0;
     }
@@ -144,6 +154,19 @@ private:
                      "breezle: no display to open a window on (%s); run the headless demo instead: "
                      "make demo\n",
                      why);
+    }
+
+    // The log file lives in the data folder, so the folder is readied first.
+    void prepareDataFolder() {
+        if (std::string why; !host::prepareDataFolder(options_.data, why)) {
+            // Said once, on the terminal and in the window's title, and the game plays on.
+            gust::notice("breezle: the data folder %s %s; nothing will be saved",
+                         options_.data.c_str(), why.c_str());
+            nothingSaved_ = true;
+        } else if (!logFile_.open(options_.data, why)) {
+            gust::notice("breezle: cannot write the log %s (%s)", logFile_.path().c_str(),
+                         why.c_str());
+        }
     }
 
     bool openWindow() {
@@ -240,29 +263,24 @@ private:
         cursorShape_ = shape;
         SDL_Cursor* cursor = shape == CursorShape::Hand ? handCursor_.get() : arrowCursor_.get();
         if (handCursor_ && arrowCursor_) SDL_SetCursor(cursor);
-        if (options_.traceInput) gust::log("breezle: cursor %s", cursorName(shape));
+        if (options_.traceInput) gust::notice("breezle: cursor %s", cursorName(shape));
     }
 
     void toggleFullscreen() {
         bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            gust::log("breezle: cannot switch full screen (%s)", SDL_GetError());
+            gust::notice("breezle: cannot switch full screen (%s)", SDL_GetError());
     }
 
     void setUpEngine() {
         using namespace gust;
         FileUtils::shared().setSearchPaths({options_.assets});
         if (std::error_code ec; !std::filesystem::is_directory(options_.assets, ec))
-            log("breezle: no asset pack at %s: pictures and sounds will be missing (make build "
+            notice(
+                "breezle: no asset pack at %s: pictures and sounds will be missing (make build "
                 "generates it; --assets DIR names another)",
                 options_.assets.c_str());
         FileUtils::shared().setWritablePath(options_.data);
-        if (std::string why; !host::prepareDataFolder(options_.data, why)) {
-            // Said once, in the log and in the window's title, and the game plays on.
-            log("breezle: the data folder %s %s; nothing will be saved", options_.data.c_str(),
-                why.c_str());
-            nothingSaved_ = true;
-        }
         unsigned seed = options_.seedGiven ? options_.seed : std::random_device{}();
         Random::shared().seed(seed);
         log("breezle: assets %s, data %s, language %s, seed %u", options_.assets.c_str(),
@@ -271,9 +289,16 @@ private:
         Application::setDeviceLanguageCode(options_.lang);
         auto bridge = std::make_unique<DesktopJavaBridge>(
             picturesDir(processEnv()),
-            [this](const std::string& name) { pendingCallbacks_.push_back(name); });
+            [this](const std::string& name) { pendingCallbacks_.push_back(name); },
+            [this](DesktopJavaBridge::Copied what, const std::string& path) {
+                pictureCopied(what, path);
+            });
         bridge->setLanguageCode(options_.lang);
         JavaBridge::shared().setBackend(std::move(bridge));
+        MessageBox::shared().setBackend(std::make_unique<DesktopMessageBox>(
+            [this](const std::string& title, const std::string& text) {
+                showCard({title, text, std::exchange(savedPlace_, {})});
+            }));
 
         std::string error;
         std::unique_ptr<MixerAudioBackend> mixer;
@@ -285,7 +310,7 @@ private:
             mixer_ = mixer.get();
             SoundEngine::shared().setBackend(std::move(mixer));
         } else {
-            log("breezle: no audio device (%s): playing silently", error.c_str());
+            notice("breezle: no audio device (%s): playing silently", error.c_str());
             SoundEngine::shared().setBackend(nullptr);
         }
     }
@@ -300,6 +325,8 @@ private:
         mixer_ = nullptr;
         gust::SoundEngine::shared().reset();  // closes the audio device before SDL goes
         gust::JavaBridge::shared().setBackend(nullptr);
+        gust::MessageBox::shared().setBackend(nullptr);
+        card_.dismiss();
         texture_.reset();
         handCursor_.reset();
         arrowCursor_.reset();
@@ -380,9 +407,9 @@ private:
         if (stats_.since == 0) stats_.since = now;
         if (now - stats_.since < 5) return;
         double s = now - stats_.since;
-        gust::log("breezle: %.1f frames/s shown, %.1f steps/s, %.1f ms drawing per frame drawn",
-                  stats_.frames / s, stats_.steps / s,
-                  stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
+        gust::notice("breezle: %.1f frames/s shown, %.1f steps/s, %.1f ms drawing per frame drawn",
+                     stats_.frames / s, stats_.steps / s,
+                     stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
         stats_ = {};
         stats_.since = now;
     }
@@ -392,6 +419,7 @@ private:
         pendingCallbacks_.clear();
         for (const auto& name : callbacks) app_->javaCallback(name, "");
         gust::Director::getInstance()->mainLoop();
+        savedPlace_.clear();  // a copy the game did not follow with a message of its own
         if (mixer_)
             mixer_->poll();
         else if (auto* rec = dynamic_cast<gust::RecordingAudioBackend*>(
@@ -403,6 +431,7 @@ private:
         if (frameDirty_) {
             double t0 = secondsNow();
             gust::Director::getInstance()->render(frame_);
+            card_.drawOver(frame_);
             SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(),
                               static_cast<int>(frame_.stride()));
             frameDirty_ = false;
@@ -414,7 +443,7 @@ private:
             shotRequested_ = false;
             std::string path =
                 gust::FileUtils::shared().getWritablePath() + "screenshot-" + timestamp() + ".png";
-            if (saveWindowShot(path)) gust::log("breezle: screenshot saved to %s", path.c_str());
+            if (saveWindowShot(path)) gust::notice("breezle: screenshot saved to %s", path.c_str());
         }
         SDL_RenderPresent(renderer_.get());
     }
@@ -444,10 +473,51 @@ private:
             shot = frame_;
         std::string error;
         if (!shot.savePng(path, false, &error)) {
-            gust::log("breezle: cannot save the screenshot %s: %s", path.c_str(), error.c_str());
+            gust::notice("breezle: cannot save the screenshot %s: %s", path.c_str(), error.c_str());
             return false;
         }
         return true;
+    }
+
+    // --- the message card -------------------------------------------------------------
+
+    void showCard(const CardContent& content) {
+        card_.show(content, gust::Director::getInstance()->getWinSize());
+        frameDirty_ = true;
+    }
+
+    void closeCard() {
+        if (!card_.visible()) return;
+        card_.dismiss();
+        frameDirty_ = true;
+    }
+
+    // The photo's copy is named in the message the game shows next; a share has no message of
+    // its own, so the card says where the picture went by itself.
+    void pictureCopied(DesktopJavaBridge::Copied what, const std::string& path) {
+        std::string place =
+            "Saved to " + folderForPeople(std::filesystem::path(path).parent_path().string(),
+                                          homeDir(processEnv()));
+        if (what == DesktopJavaBridge::Copied::Photo)
+            savedPlace_ = std::move(place);
+        else
+            showCard({"", "", std::move(place)});
+    }
+
+    // A tap anywhere closes the card and still reaches the game; a key closes it too, and the
+    // back key that does so goes no further. F11 and F12 leave it: they act on the window.
+    // True when the event is used up.
+    bool cardTakes(const SDL_Event& e) {
+        if (!card_.visible()) return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+            closeCard();
+            return false;
+        }
+        if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_F11 || key == SDLK_F12) return false;
+        closeCard();
+        return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
     }
 
     // --- input and window events -----------------------------------------------------
@@ -462,6 +532,7 @@ private:
     }
 
     void handle(const SDL_Event& e) {
+        if (cardTakes(e)) return;
         if (feedPointerEvent(e, pointers_, view_, windowW_, windowH_, !background_)) return;
         switch (e.type) {
             case SDL_QUIT:
@@ -486,7 +557,7 @@ private:
             case SDLK_AC_BACK:
                 if (background_) break;
                 deliverTouches();  // what happened before the key reaches the game first
-                if (options_.traceInput) gust::log("breezle: input back");
+                if (options_.traceInput) gust::notice("breezle: input back");
                 gust::Director::getInstance()->getTouchDispatcher()->handleBackKey();
                 break;
             case SDLK_F11:
@@ -543,10 +614,10 @@ private:
         if (background) {
             pointers_.cancelAll();
             deliverTouches();
-            if (options_.traceInput) gust::log("breezle: input background");
+            if (options_.traceInput) gust::notice("breezle: input background");
             app_->enterBackground();
         } else {
-            if (options_.traceInput) gust::log("breezle: input foreground");
+            if (options_.traceInput) gust::notice("breezle: input foreground");
             app_->enterForeground();
             pacer_.reset(secondsNow());  // the time away is not caught up
             frameDirty_ = true;
@@ -558,8 +629,8 @@ private:
         pointers_.flush([&](TouchPhase phase, const std::vector<gust::TouchPoint>& points) {
             if (options_.traceInput)
                 for (const auto& p : points)
-                    gust::log("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x,
-                              p.y);
+                    gust::notice("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x,
+                                 p.y);
             touches->handleTouches(phase, points);
         });
     }
@@ -580,6 +651,9 @@ private:
     int windowW_ = 0, windowH_ = 0;
     bool frameDirty_ = true;
     bool shotRequested_ = false;
+    MessageCard card_;
+    std::string savedPlace_;  // where the photo just went, for the game's message that follows
+    LogFile logFile_;
 
     std::unique_ptr<host::HostApp> app_;
     MixerAudioBackend* mixer_ = nullptr;  // owned by the sound engine
