@@ -26,6 +26,7 @@
 #include "PointerCursor.h"
 #include "PointerInput.h"
 #include "SdlPointerEvents.h"
+#include "WindowManager.h"
 #include "audio/RecordingAudioBackend.h"
 #include "audio/SoundEngine.h"
 #include "core/Application.h"
@@ -196,10 +197,11 @@ private:
         // A real touch screen also moves the mouse; only its finger events count.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Opened as a window and then made full screen, which is the host's own job without a
+        // window manager.
         window_.reset(SDL_CreateWindow("Breezle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.windowWidth, options_.windowHeight, flags));
+                                       options_.windowWidth, options_.windowHeight,
+                                       SDL_WINDOW_RESIZABLE));
         if (!window_) {
             std::fprintf(
                 stderr,
@@ -216,6 +218,7 @@ private:
         }
         setWindowIcon();
         makeCursors();
+        if (options_.fullscreen) setFullscreen(true);
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_.get(), &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -266,10 +269,43 @@ private:
         if (options_.traceInput) gust::notice("breezle: cursor %s", cursorName(shape));
     }
 
-    void toggleFullscreen() {
-        bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    bool isFullscreen() const {
+        return coveringScreen_ ||
+               (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+    // Full screen is the window manager's when one runs. Without one nobody would answer
+    // SDL's request, and SDL would draw a screen-sized picture into the unchanged window, so
+    // the window itself is laid over the display (there is no frame to hide) and put back.
+    void setFullscreen(bool on) {
+        if (on == isFullscreen()) return;
+        const bool managed = windowIsManaged(window_.get());
+        gust::log("breezle: full screen %s by %s", on ? "on" : "off",
+                  managed ? "the window manager" : "the game");
+        if (managed) {
+            if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+                gust::notice("breezle: cannot switch full screen (%s)", SDL_GetError());
+            return;
+        }
+        SDL_Window* w = window_.get();
+        if (!on) {
+            SDL_SetWindowSize(w, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+            coveringScreen_ = false;
+            return;
+        }
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &screen) != 0) {
             gust::notice("breezle: cannot switch full screen (%s)", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(w, &windowed_.w, &windowed_.h);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        SDL_SetWindowSize(w, screen.w, screen.h);
+        coveringScreen_ = true;
     }
 
     void setUpEngine() {
@@ -346,6 +382,7 @@ private:
         windowH_ = windowH;
         view_ = fitViewport(windowW, windowH, options_.stretch);
         frameDirty_ = true;
+        gust::log("breezle: frame %dx%d at %d,%d", view_.width, view_.height, view_.x, view_.y);
         const int w = view_.width, h = view_.height;
         if (w == frame_.width() && h == frame_.height()) return true;
         gust::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
@@ -639,6 +676,8 @@ private:
     bool sdlUp_ = false;
     bool nothingSaved_ = false;  // the data folder takes no writes: said once at start
     SdlPtr<SDL_Window> window_;
+    bool coveringScreen_ = false;  // full screen made by the host (no window manager)
+    SDL_Rect windowed_{};          // where the window was before
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Cursor> handCursor_, arrowCursor_;

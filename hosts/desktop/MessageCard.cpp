@@ -10,8 +10,9 @@
 namespace desktop {
 namespace {
 
-// Design points: a card of 640 at the top of the picture, clear of the corner buttons, its lines centred in it. The pack's plain face; labels fall back to the pack's
-// other scripts for the languages it lacks.
+// Design points: a card of 640 at the top of the picture, clear of the corner buttons, its lines
+// centred in it. The pack's plain face; labels fall back to the pack's other scripts for the
+// languages it lacks.
 constexpr float kWidth = 640, kTopGap = 24, kPadding = 22, kLineGap = 10, kBorderWidth = 4;
 constexpr const char* kFont = "Arial.ttf";
 constexpr gust::Color3B kInk{70, 44, 20};
@@ -35,9 +36,8 @@ float stackLines(gust::Node* root, const std::array<Line, 3>& lines, float centr
     bool first = true;
     for (const Line& line : lines) {
         if (line.text->empty()) continue;
-        gust::Label* label =
-            gust::Label::create(*line.text, kFont, line.size, {kWidth - 2 * kPadding, 0},
-                                gust::TextHAlignment::Center);
+        gust::Label* label = gust::Label::create(
+            *line.text, kFont, line.size, {kWidth - 2 * kPadding, 0}, gust::TextHAlignment::Center);
         if (!label) continue;
         label->setColor(line.ink);
         label->setAnchorPoint({0.5f, 1.f});
@@ -62,18 +62,17 @@ void MessageCard::show(const CardContent& content, const gust::Size& designSize)
     if (!root) return;
     designSize_ = designSize;
     const float centreX = designSize.width / 2, top = designSize.height - kTopGap;
-    const float height = stackLines(root,
-                                    {{{&content.title, 30, kInk},
-                                      {&content.text, 22, kInk},
-                                      {&content.place, 20, kPlaceInk}}},
-                                    centreX, top);
+    const float height = stackLines(
+        root,
+        {{{&content.title, 30, kInk}, {&content.text, 22, kInk}, {&content.place, 20, kPlaceInk}}},
+        centreX, top);
     gust::DrawNode* back = gust::DrawNode::create();
     if (!back) return;
-    const float left = centreX - kWidth / 2, right = centreX + kWidth / 2,
-                bottom = top - height;
+    const float left = centreX - kWidth / 2, right = centreX + kWidth / 2, bottom = top - height;
     const gust::Vec2 corners[] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
     gust::Vec2 shadow[4];
-    for (int i = 0; i < 4; ++i) shadow[i] = {corners[i].x + kShadowDrop, corners[i].y - kShadowDrop};
+    for (int i = 0; i < 4; ++i)
+        shadow[i] = {corners[i].x + kShadowDrop, corners[i].y - kShadowDrop};
     back->drawPolygon(shadow, 4, kShadow, kBorderWidth, kShadow);
     back->drawPolygon(corners, 4, toFloat(kFill), kBorderWidth, toFloat(kBorder));
     root->addChild(back, 0);

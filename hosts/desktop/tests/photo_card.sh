@@ -9,53 +9,20 @@
 # Usage: photo_card.sh BREEZLE BREEZLE-SHOTS WORK [ASSETS]. Skipped (77) without Xvfb or xdotool.
 set -u
 bin=$1; shots_tool=$2; work=$3; assets=${4:-}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+source "$(dirname "$0")/xvfb.sh"
 rm -rf "$work"; mkdir -p "$work/home"
-
-xvfb_pid=; game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- stderr ---"; tail -n 30 "$work/stderr"; echo "--- log ---"; tail -n 30 "$work/data/breezle.log"; exit 1; }
-
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-exec 3<&-
-export DISPLAY=:$display
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+start_xvfb "$work"
 # The pictures folder is found from the home folder: this run's own.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 unset XDG_PICTURES_DIR XDG_DATA_HOME
 
-# Waits (up to a bound that only a broken run reaches) until FILE has a line matching PATTERN.
-wait_for() {
-    local file=$1 pattern=$2
-    for _ in $(seq 300); do
-        grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for '$pattern'"
-        sleep 0.1
-    done
-    fail "no '$pattern' in $file"
-}
 # The cursor shape the game shows now: the last it logged, the arrow before it logged one.
 cursor() {
     local last; last=$(grep "^breezle: cursor " "$work/stderr" | tail -n 1 | cut -d' ' -f3)
     echo "${last:-arrow}"
 }
-wait_cursor() {
-    for _ in $(seq 300); do
-        [ "$(cursor)" = "$1" ] && return 0
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for the $1"
-        sleep 0.1
-    done
-    fail "the cursor never became the $1 at $2"
-}
+is_cursor() { [ "$(cursor)" = "$1" ]; }
+wait_cursor() { wait_until "$1 cursor at $2" is_cursor "$1"; }
 # Design points (1024 x 768, y up) to the 1024 x 768 window's pixels.
 at() { echo "$1 $((768 - $2))"; }
 # Presses the button at design X Y once the game answers it: the pointer first rests where
@@ -67,15 +34,6 @@ hover() {
     wait_cursor hand "$1 $2"
 }
 press() { hover "$1" "$2"; xdotool click 1; }
-shot() {
-    local before; before=$(grep -c "screenshot saved to" "$work/stderr")
-    xdotool key --window "$wid" F12
-    for _ in $(seq 300); do
-        [ "$(grep -c "screenshot saved to" "$work/stderr")" -gt "$before" ] && break
-        sleep 0.1
-    done
-    grep "screenshot saved to" "$work/stderr" | tail -n 1 | sed 's/.*saved to //'
-}
 # Pixels of the card's fill colour in its top band (design points, y up).
 card_pixels() { "$shots_tool" count "$1" 255 255 255 2 212 700 812 740; }
 
@@ -83,8 +41,7 @@ args=(--data "$work/data" --trace-input --seed 3 --window 1024x768)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
-wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Breezle' | head -n 1)
-[ -n "$wid" ] || fail "no window"
+wid=$(game_window) || exit 1
 
 press 512 253    # the main menu's play button
 press 486 182    # level 3 on the map: the decoration, with the ready-made kite
@@ -99,10 +56,10 @@ xdotool mouseup 1
 press 975 79     # the camera, lit once a sticker, a tail and paint are on the kite
 wait_for "$work/stderr" "breezle: photo saved to"
 wait_for "$work/data/breezle.log" "breezle: message "
-with_card=$(shot)
+with_card=$(window_shot "$wid") || exit 1
 xdotool mousemove --window "$wid" $(at 512 384) click 1
 wait_for "$work/stderr" "breezle: input up 0 at 512 384"
-without_card=$(shot)
+without_card=$(window_shot "$wid") || exit 1
 kill -TERM "$game_pid"; wait "$game_pid"; rc=$?; game_pid=
 
 [ $rc -eq 0 ] || fail "exit code $rc"
