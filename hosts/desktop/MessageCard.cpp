@@ -10,10 +10,11 @@
 namespace desktop {
 namespace {
 
-// Design points: a card of 640 at the top of the picture, clear of the corner buttons, its lines
-// centred in it. The pack's plain face; labels fall back to the pack's other scripts for the
-// languages it lacks.
-constexpr float kWidth = 640, kTopGap = 24, kPadding = 22, kLineGap = 10, kBorderWidth = 4;
+// Design points: a card of 640 near the bottom of the picture, clear of the buttons the screens
+// keep in their corners and along their sides (and of the settings panel that opens along the
+// top), its lines centred in it. The pack's plain face; labels fall back to the pack's other
+// scripts for the languages it lacks.
+constexpr float kWidth = 640, kBottomGap = 24, kPadding = 22, kLineGap = 10, kBorderWidth = 4;
 constexpr const char* kFont = "Arial.ttf";
 constexpr gust::Color3B kInk{70, 44, 20};
 constexpr gust::Color3B kPlaceInk{150, 78, 18};
@@ -30,9 +31,9 @@ gust::Color4F toFloat(gust::Color4B c) {
     return {c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
 }
 
-// The lines stacked from the card's top edge down; returns the height they take.
-float stackLines(gust::Node* root, const std::array<Line, 3>& lines, float centreX, float top) {
-    float y = top - kPadding;
+// The lines stacked down from the card's top edge at y = 0; returns the card's height.
+float stackLines(gust::Node* card, const std::array<Line, 3>& lines) {
+    float y = -kPadding;
     bool first = true;
     for (const Line& line : lines) {
         if (line.text->empty()) continue;
@@ -42,12 +43,12 @@ float stackLines(gust::Node* root, const std::array<Line, 3>& lines, float centr
         label->setColor(line.ink);
         label->setAnchorPoint({0.5f, 1.f});
         if (!first) y -= kLineGap;
-        label->setPosition(centreX, y);
+        label->setPosition(0, y);
         y -= label->getRenderedSize().height;
-        root->addChild(label, 1);
+        card->addChild(label, 1);
         first = false;
     }
-    return top - y + kPadding;
+    return kPadding - y;
 }
 
 }  // namespace
@@ -61,23 +62,22 @@ void MessageCard::show(const CardContent& content, const gust::Size& designSize)
     gust::Node* root = gust::Node::create();
     if (!root) return;
     designSize_ = designSize;
-    const float centreX = designSize.width / 2, top = designSize.height - kTopGap;
+    // The card's own space: x from its middle, y down from its top edge.
     const float height = stackLines(
         root,
-        {{{&content.title, 30, kInk}, {&content.text, 22, kInk}, {&content.place, 20, kPlaceInk}}},
-        centreX, top);
+        {{{&content.title, 30, kInk}, {&content.text, 22, kInk}, {&content.place, 20, kPlaceInk}}});
     gust::DrawNode* back = gust::DrawNode::create();
     if (!back) return;
-    const float left = centreX - kWidth / 2, right = centreX + kWidth / 2, bottom = top - height;
-    const gust::Vec2 corners[] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    const float half = kWidth / 2;
+    const gust::Vec2 corners[] = {{-half, -height}, {half, -height}, {half, 0}, {-half, 0}};
     gust::Vec2 shadow[4];
     for (int i = 0; i < 4; ++i)
         shadow[i] = {corners[i].x + kShadowDrop, corners[i].y - kShadowDrop};
     back->drawPolygon(shadow, 4, kShadow, kBorderWidth, kShadow);
     back->drawPolygon(corners, 4, toFloat(kFill), kBorderWidth, toFloat(kBorder));
     root->addChild(back, 0);
-    root->setContentSize({kWidth, height});
-    bounds_ = gust::Rect(left, bottom, kWidth, height);
+    root->setPosition(designSize.width / 2, kBottomGap + height);
+    bounds_ = gust::Rect(designSize.width / 2 - half, kBottomGap, kWidth, height);
     root_ = root;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The game's message box in the desktop window: a card at the top of the picture with the
+// The game's message box in the desktop window: a card near the bottom of the picture with the
 // title and text the game passed (already in the player's language) and, after a picture was
 // copied out, the folder it went to. The game runs on beneath it: a tap anywhere or a key
 // closes it, and the tap still reaches the game. The card is engine nodes drawn into the

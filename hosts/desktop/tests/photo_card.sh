@@ -34,8 +34,8 @@ hover() {
     wait_cursor hand "$1 $2"
 }
 press() { hover "$1" "$2"; xdotool click 1; }
-# Pixels of the card's fill colour in its top band (design points, y up).
-card_pixels() { "$shots_tool" count "$1" 255 255 255 2 212 700 812 740; }
+# Pixels of the card's fill colour in a band along its bottom (design points, y up).
+card_pixels() { "$shots_tool" count "$1" 255 255 255 2 212 30 812 60; }
 
 args=(--data "$work/data" --trace-input --seed 3 --window 1024x768)
 [ -n "$assets" ] && args+=(--assets "$assets")
@@ -66,7 +66,7 @@ kill -TERM "$game_pid"; wait "$game_pid"; rc=$?; game_pid=
 ls "$work/home/Pictures/Breezle/"Breezle-*.png >/dev/null 2>&1 || fail "no photo in the pictures folder"
 cmp -s "$(ls "$work/home/Pictures/Breezle/"Breezle-*.png | head -n 1)" "$work/data/Image_Save_Plaster.png" ||
     fail "the copy is not the photo"
-band=$((600 * 40))
+band=$((600 * 30))
 n=$(card_pixels "$with_card"); [ "$n" -gt $((band / 2)) ] || fail "no card in $with_card ($n of $band)"
 n=$(card_pixels "$without_card"); [ "$n" -lt $((band / 20)) ] || fail "the card stayed after a tap ($n of $band)"
 grep -q "^breezle: message Saved: Your image has been saved" "$work/data/breezle.log" ||

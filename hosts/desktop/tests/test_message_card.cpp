@@ -28,7 +28,7 @@ protected:
     static constexpr gust::Color4B kGame{90, 90, 90, 255};
 };
 
-TEST_F(MessageCardTest, ShowsTheLinesAtTheTopOfThePictureAndTapsLeaveTheRestAlone) {
+TEST_F(MessageCardTest, ShowsTheLinesNearTheBottomOfThePictureAndLeavesTheRestAlone) {
     desktop::MessageCard card;
     card.show({"Saved", "Your image has been saved successfully into gallery.",
                "Saved to Pictures/Breezle"},
@@ -36,17 +36,18 @@ TEST_F(MessageCardTest, ShowsTheLinesAtTheTopOfThePictureAndTapsLeaveTheRestAlon
     ASSERT_TRUE(card.visible());
     const gust::Rect box = card.bounds();
     EXPECT_NEAR(box.getMidX(), 512, 0.5f);
-    EXPECT_GT(box.getMaxY(), 700);
-    EXPECT_LT(box.getMinY(), 680) << "three lines take room";
+    EXPECT_LT(box.getMinY(), 40);
+    EXPECT_GT(box.getMaxY(), 100) << "three lines take room";
 
     // A frame of half the design size: the card is stretched with the game's picture.
     gust::Image frame(512, 384);
     frame.fill(kGame);
     card.drawOver(frame);
     const int midY = static_cast<int>((kDesign.height - box.getMidY()) / 2);
-    EXPECT_EQ(frame.pixel(static_cast<int>(box.getMinX() / 2) + 6, midY), desktop::MessageCard::kFill)
+    EXPECT_EQ(frame.pixel(static_cast<int>(box.getMinX() / 2) + 6, midY),
+              desktop::MessageCard::kFill)
         << "the card's fill inside its left edge";
-    EXPECT_EQ(frame.pixel(256, 383), kGame) << "the game shows below the card";
+    EXPECT_EQ(frame.pixel(256, 0), kGame) << "the game shows above the card";
     EXPECT_EQ(frame.pixel(10, 10), kGame) << "and beside it";
     int inked = 0;  // the text: neither fill nor border
     for (int x = static_cast<int>(box.getMinX() / 2) + 8; x < box.getMaxX() / 2 - 8; ++x)
