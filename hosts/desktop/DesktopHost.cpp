@@ -281,7 +281,8 @@ private:
     // the window itself is laid over the display (there is no frame to hide) and put back.
     void setFullscreen(bool on) {
         if (on == isFullscreen()) return;
-        const bool managed = windowIsManaged(window_.get());
+        // Put back the way it was made, even should a window manager have started meanwhile.
+        const bool managed = on ? windowIsManaged(window_.get()) : !coveringScreen_;
         gust::log("breezle: full screen %s by %s", on ? "on" : "off",
                   managed ? "the window manager" : "the game");
         if (managed) {

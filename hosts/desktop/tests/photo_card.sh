@@ -76,11 +76,12 @@ grep -q "^breezle: message Saved: Your image has been saved" "$work/data/breezle
 others=$(grep -v -E "^breezle: (input|cursor|photo saved to|screenshot saved to) " "$work/stderr")
 [ -z "$others" ] || fail "more than notices on the terminal: $others"
 grep -q "^ccp(POSX" "$work/data/breezle.log" || fail "the game's touch lines are not in the log"
+grep -q "^Analytics: " "$work/data/breezle.log" || fail "the game's screen reports are not in the log"
 grep -q "^breezle: java " "$work/data/breezle.log" || fail "the bridge calls are not in the log"
 
-# --verbose: the game's own lines on the terminal too.
+# --verbose: the game's own lines on the terminal too (the main menu's screen report).
 "$bin" --data "$work/data-verbose" --verbose ${assets:+--assets "$assets"} >/dev/null 2>"$work/verbose.err" &
 game_pid=$!
-wait_for "$work/verbose.err" "^breezle: java "
+wait_for "$work/verbose.err" "^Analytics: "
 kill -TERM "$game_pid"; wait "$game_pid"; game_pid=
 echo "photo copied, card shown and closed by a tap; terminal quiet, --verbose shows the log"
