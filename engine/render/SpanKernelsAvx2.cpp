@@ -81,18 +81,14 @@ GUST_AVX2 inline __m256i div255x16(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// Half of a blend on unpacked pixels: colour passes as it is (premultiplied), alpha is As
-// times As; the destination is kept whole (additive) or weighted 1 - As.
+// Half of a blend on unpacked pixels: the premultiplied source passes as it is; the destination
+// is kept whole (additive) or weighted 1 - As.
 template <bool kAdd>
 GUST_AVX2 inline __m256i blendHalf(__m256i s, __m256i d) {
-    const __m256i alphaLanes = _mm256_set1_epi64x(int64_t(0xFFFF000000000000ull));
+    if constexpr (kAdd) return _mm256_add_epi16(s, d);
     __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i ts =
-        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s),
-                        _mm256_and_si256(alphaLanes, div255x16(_mm256_mullo_epi16(s, sa))));
-    __m256i td =
-        kAdd ? d : div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
-    return _mm256_add_epi16(ts, td);
+    __m256i td = div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+    return _mm256_add_epi16(s, td);
 }
 
 // Premultiplied source over (or added to) the destination, eight pixels a step: the SSE2

@@ -51,22 +51,23 @@ int countNonZero(const Image& img) {
 
 }  // namespace
 
-// Source (200, 100, 50, 128) over destination (40, 80, 120, 200); each term rounded.
+// Source (200, 100, 50, 128), premultiplied (100, 50, 25, 128), onto the premultiplied
+// destination (40, 80, 120, 200); each term rounded, the source factor SrcAlpha counting as One.
 TEST(Rasterizer, EveryBlendFactorPairMatchesHandComputedBytes) {
     struct Case {
         BF src, dst;
         Color4B want;
     } cases[] = {
-        {BF::SrcAlpha, BF::OneMinusSrcAlpha, {120, 90, 85, 164}},
-        {BF::One, BF::Zero, {200, 100, 50, 128}},
+        {BF::SrcAlpha, BF::OneMinusSrcAlpha, {120, 90, 85, 228}},
+        {BF::One, BF::Zero, {100, 50, 25, 128}},
         {BF::Zero, BF::One, {40, 80, 120, 200}},
-        {BF::DstAlpha, BF::Zero, {157, 78, 39, 100}},
+        {BF::DstAlpha, BF::Zero, {78, 39, 20, 100}},
         {BF::Zero, BF::OneMinusSrcAlpha, {20, 40, 60, 100}},
-        {BF::One, BF::One, {240, 180, 170, 255}},
-        {BF::OneMinusDstAlpha, BF::DstAlpha, {74, 85, 105, 185}},
+        {BF::One, BF::One, {140, 130, 145, 255}},
+        {BF::OneMinusDstAlpha, BF::DstAlpha, {53, 74, 99, 185}},
         {BF::SrcAlpha, BF::One, {140, 130, 145, 255}},
-        {BF::OneMinusSrcAlpha, BF::SrcAlpha, {120, 90, 85, 164}},
-        {BF::DstAlpha, BF::OneMinusDstAlpha, {166, 95, 65, 143}},
+        {BF::OneMinusSrcAlpha, BF::SrcAlpha, {70, 65, 72, 164}},
+        {BF::DstAlpha, BF::OneMinusDstAlpha, {87, 56, 46, 143}},
     };
     Image tex = filled(1, 1, {200, 100, 50, 128});
     for (bool simd : {false, true}) {
@@ -90,24 +91,27 @@ TEST(Rasterizer, EveryBlendFactorPairMatchesHandComputedBytes) {
     Rasterizer::setSimdEnabled(true);
 }
 
+// The mask keeps channels of the straight colour; pixels stay premultiplied.
 TEST(Rasterizer, ColourMaskKeepsMaskedChannels) {
-    Image surface = filled(4, 1, {40, 80, 120, 200});
+    Image surface = filled(4, 1, {40, 80, 120, 200});  // straight (51, 102, 153) at 200
     Rasterizer r(&surface);
-    // The brush stamp: alpha only, (0, 1 - As): alpha becomes 200 * (1 - 128/255) = 100.
+    // The brush stamp: alpha only, (0, 1 - As): alpha becomes 200 * (1 - 128/255) = 100 and the
+    // colour, kept, is scaled with it.
     r.setBlendFunc({BF::Zero, BF::OneMinusSrcAlpha});
     r.setColorMask(ColorMask::alphaOnly());
     r.fillPolygon(rectPoints(0, 0, 2, 1), {255, 255, 255, 128});
-    EXPECT_EQ(surface.pixel(0, 0), (Color4B{40, 80, 120, 100}));
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{20, 40, 60, 100}));
     EXPECT_EQ(surface.pixel(2, 0), (Color4B{40, 80, 120, 200}));
-    // Red only.
+    // Red only: straight (200, 102, 153) at alpha 100.
     r.setColorMask({true, false, false, false});
     r.setBlendFunc(BlendFunc::DISABLE);
-    r.fillPolygon(rectPoints(0, 0, 4, 1), {1, 2, 3, 4});
-    EXPECT_EQ(surface.pixel(3, 0), (Color4B{1, 80, 120, 200}));
-    // Clears honour the mask too.
+    r.fillPolygon(rectPoints(0, 0, 4, 1), {200, 2, 3, 255});
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{78, 40, 60, 100}));
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{157, 80, 120, 200}));
+    // Clears write their bytes as they are, honouring the mask too.
     r.setColorMask(ColorMask::alphaOnly());
     r.clear({9, 9, 9, 9});
-    EXPECT_EQ(surface.pixel(3, 0), (Color4B{1, 80, 120, 9}));
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{157, 80, 120, 9}));
 }
 
 TEST(Rasterizer, ScissorLimitsEveryDrawAndClear) {
@@ -152,8 +156,8 @@ TEST(Rasterizer, BilinearEdgesDoNotBleedTransparentBlack) {
     Image surface = filled(4, 1, {255, 255, 255, 255});
     Rasterizer r(&surface);
     drawImage(r, tex, AffineTransform::scaling(2, 1), true);
-    // pm = (191, 0, 0, 191); 191 + 255 * 64/255 = 255; alpha 191^2/255 + 64 = 207.
-    EXPECT_EQ(surface.pixel(1, 0), (Color4B{255, 64, 64, 207}));
+    // pm = (191, 0, 0, 191) over opaque white: 191 + 255 * 64/255 = 255, and it stays opaque.
+    EXPECT_EQ(surface.pixel(1, 0), (Color4B{255, 64, 64, 255}));
 }
 
 TEST(Rasterizer, TintAndOpacityMultiplyTheSource) {
@@ -162,7 +166,8 @@ TEST(Rasterizer, TintAndOpacityMultiplyTheSource) {
     Rasterizer r(&surface);
     r.setBlendFunc(BlendFunc::DISABLE);
     drawImage(r, tex, AffineTransform::identity(), false, {255, 128, 0, 51});
-    EXPECT_EQ(surface.pixel(0, 0), (Color4B{200, 50, 0, 51}));
+    // (200, 50, 0) at opacity 51, premultiplied.
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{40, 10, 0, 51}));
 }
 
 // Skew (u, v) -> (u + v, v) of a 4 x 2 picture: row 0 covers x 0..3, row 1 x 1..4, and the
