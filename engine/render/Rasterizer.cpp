@@ -428,8 +428,9 @@ private:
     TexelSource texels_;
     bool premultipliedTexels_ = false;  // pixels_ hold premultiplied colour (opaque counts)
     bool straightRead_ = false;         // texels read as the picture stores straight colour
-    bool direct_ = false, axisSpans_ = false, copies_ = false, tinted_ = false;
-    bool needsPremultiply_ = false;  // straight texels that are not all opaque
+    bool snapAxes_ = false, direct_ = false, axisSpans_ = false, copies_ = false;
+    bool tinted_ = false;
+    bool premultiplyAfter_ = false;  // straight texels whose colour the blend reads
     uint32_t tint_ = 0;
     FetchFn fetch_ = nullptr;
     SpanBlender blend_;
@@ -437,36 +438,36 @@ private:
 };
 
 void ImageSpans::chooseTexels(const Image& picture, const IntRect& src) {
-    bool self = draw_.opaque || draw_.premultipliedTexels;
+    const bool self = draw_.opaque || draw_.premultipliedTexels;
     PremultipliedCache* cache = draw_.premultiplied;
+    const double texelsPerPixel = std::fabs(inv_.a * inv_.d - inv_.b * inv_.c);
     int level = draw_.smooth && cache ? reductionLevel(inv_) : 0;
+    level = std::min(level, PremultipliedCache::levelCount(picture.width(), picture.height()));
+    reduceInverse(inv_, level);
+    snapAxes_ = snapToAxes(inv_, surface_.width(), surface_.height());
+    direct_ = snapAxes_ && snapToTranslation(inv_, surface_.width(), surface_.height());
+
     pixels_ = &picture;
     premultipliedTexels_ = self;
     if (level > 0) {
-        level = std::min(level, PremultipliedCache::levelCount(picture.width(), picture.height()));
         pixels_ = &cache->reduced(picture, self, level);
         premultipliedTexels_ = true;
-        reduceInverse(inv_, level);
-    } else if (!self && draw_.smooth && cache) {
-        // The twin pays for itself once a draw reads a good part of the picture.
-        double det = std::fabs(inv_.a * inv_.d - inv_.b * inv_.c);
-        if (cache->valid() ||
-            4.0 * src.width * src.height >= det * double(picture.width()) * picture.height()) {
-            pixels_ = &cache->get(picture, false);
-            premultipliedTexels_ = true;
-        }
+    } else if (draw_.smooth && !direct_ && !self && cache &&
+               // The twin pays for itself once a draw reads a good part of the picture.
+               (cache->valid() || 4.0 * src.width * src.height >= texelsPerPixel *
+                                                                      double(picture.width()) *
+                                                                      picture.height())) {
+        pixels_ = &cache->get(picture, false);
+        premultipliedTexels_ = true;
     }
-    texels_ = {pixels_->row(0),          pixels_->width(),         src.x >> level,
-               src.y >> level,           (src.right() - 1) >> level, (src.bottom() - 1) >> level};
+    texels_ = {pixels_->row(0), pixels_->width(),           src.x >> level,
+               src.y >> level,  (src.right() - 1) >> level, (src.bottom() - 1) >> level};
 }
 
 void ImageSpans::choosePath() {
-    int sw = surface_.width(), sh = surface_.height();
-    bool axes = snapToAxes(inv_, sw, sh);
-    direct_ = axes && snapToTranslation(inv_, sw, sh);
     bool filtered = draw_.smooth && !direct_;
-    axisSpans_ = filtered && axes && premultipliedTexels_ && texels_.maxX > texels_.minX;
-    fetch_ = !draw_.smooth         ? k_.fetchNearest
+    axisSpans_ = filtered && snapAxes_ && premultipliedTexels_ && texels_.maxX > texels_.minX;
+    fetch_ = !draw_.smooth          ? k_.fetchNearest
              : premultipliedTexels_ ? k_.fetchBilinearPremultiplied
                                     : k_.fetchBilinear;
     // Whole-texel and nearest reads of a decoded picture give its straight colour; they are
@@ -474,9 +475,11 @@ void ImageSpans::choosePath() {
     straightRead_ = !filtered && pixels_ == draw_.image && !draw_.premultipliedTexels;
     tinted_ = !(draw_.tint == Color4B{255, 255, 255, 255});
     tint_ = straightRead_ ? packColor(draw_.tint) : premultipliedTint(draw_.tint);
-    needsPremultiply_ = straightRead_ && !draw_.opaque;
-    copies_ = direct_ && replacesEveryPixel(draw_, blendFunc_, mask_) && !tinted_ &&
-              !needsPremultiply_;
+    // A source factor of zero reads only the source's alpha, which premultiplying keeps.
+    premultiplyAfter_ = straightRead_ && (!draw_.opaque || draw_.tint.a < 255) &&
+                        blendFunc_.src != BlendFactor::Zero;
+    copies_ =
+        direct_ && replacesEveryPixel(draw_, blendFunc_, mask_) && !tinted_ && !premultiplyAfter_;
     // A translation by whole texels: texel (x + offX, y + offY), or offY - y - 1 upside down.
     auto whole = [](double t) { return int(std::clamp(t, -1e9, 1e9)); };
     offX_ = direct_ ? whole(inv_.tx) : 0;
@@ -489,7 +492,7 @@ const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
         if (tx >= texels_.minX && tx + n - 1 <= texels_.maxX && ty >= texels_.minY &&
             ty <= texels_.maxY) {
             const uint32_t* row = pixels_->row(ty) + tx;
-            if (!tinted_ && !needsPremultiply_) return row;
+            if (!tinted_ && !premultiplyAfter_) return row;
             std::memcpy(buf, row, size_t(n) * 4);
         } else {
             k_.fetchNearest(texels_, (tx << 16) | 0x8000, (ty << 16) | 0x8000, 1 << 16, 0, n, buf);
@@ -497,11 +500,11 @@ const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
     } else {
         double xc = x + 0.5, yc = y + 0.5;
         fetch_(texels_, toFixed16(inv_.a * xc + inv_.c * yc + inv_.tx),
-               toFixed16(inv_.b * xc + inv_.d * yc + inv_.ty), toFixed16(inv_.a),
-               toFixed16(inv_.b), n, buf);
+               toFixed16(inv_.b * xc + inv_.d * yc + inv_.ty), toFixed16(inv_.a), toFixed16(inv_.b),
+               n, buf);
     }
     if (tinted_) k_.modulate(buf, n, tint_);
-    if (needsPremultiply_ || (straightRead_ && draw_.tint.a < 255)) k_.premultiply(buf, n);
+    if (premultiplyAfter_) k_.premultiply(buf, n);
     return buf;
 }
 

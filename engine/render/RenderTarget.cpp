@@ -56,15 +56,16 @@ void RenderTarget::end() {
     Renderer::popCurrent();
 }
 
-void RenderTarget::visitNode(Node* node) {
+void RenderTarget::visitNode(Node* node, const AffineTransform& placement) {
     if (!node) return;
-    node->visit(renderer_, AffineTransform::identity());
+    node->visit(renderer_, placement);
     texture_->pixelsChanged();
 }
 
 Image RenderTarget::newImage() const {
     Image upright = texture_->getImage().flippedVertically();
-    for (int y = 0; y < upright.height(); ++y) raster::unpremultiply(upright.row(y), upright.width());
+    for (int y = 0; y < upright.height(); ++y)
+        raster::unpremultiply(upright.row(y), upright.width());
     return upright;
 }
 

@@ -30,8 +30,8 @@ public:
     void clear(float r, float g, float b, float a);
     void end();
     // Draws `node` with its subtree through the node's own transform (its parents' are not
-    // applied).
-    void visitNode(Node* node);
+    // applied), placed in the target by `placement` when one is given.
+    void visitNode(Node* node, const AffineTransform& placement = AffineTransform::identity());
     // While drawing: which channels later draws may change (reset to all by begin()).
     void setColorMask(ColorMask mask) { renderer_.setColorMask(mask); }
     Renderer& renderer() { return renderer_; }

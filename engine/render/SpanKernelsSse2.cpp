@@ -213,6 +213,15 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, kZero)) == 0xFFFF) continue;
             opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha32)) == 0xFFFF;
         }
+        if constexpr (FS == BlendFactor::Zero && FD == BlendFactor::OneMinusSrcAlpha) {
+            // The eraser, exact: As = 0 keeps the destination, As = 255 clears it.
+            __m128i a = _mm_and_si128(s, alpha32);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, kZero)) == 0xFFFF) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha32)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_andnot_si128(keep, d));
+                continue;
+            }
+        }
         if constexpr (FS == BlendFactor::DstAlpha && FD == BlendFactor::Zero) {
             // A clip by the destination's alpha: Ad = 0 clears, Ad = 255 copies, exactly.
             __m128i a = _mm_and_si128(d, alpha32);
