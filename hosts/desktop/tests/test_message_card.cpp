@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Ref.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 
@@ -15,7 +16,10 @@ protected:
         gust::Log::setStderr(false);
         gust::FileUtils::shared().setSearchPaths({BREEZLE_ASSET_DIR});
     }
-    void TearDown() override { gust::Log::setStderr(true); }
+    void TearDown() override {
+        gust::AutoreleasePool::shared().drain();  // the frame loop's part, which no test runs
+        gust::Log::setStderr(true);
+    }
 
     // Every pixel of the frame that is not the game's own (all grey here) any more.
     static int changedPixels(const gust::Image& frame) {

@@ -50,11 +50,16 @@ wait_until() {
 has_line() { grep -q -- "$2" "$1" 2>/dev/null; }
 wait_for() { wait_until "'$2' in $1" has_line "$1" "$2"; }
 
-# The game's window, once it is shown.
+# The game's window, once it is shown. Asked again and again rather than with --sync: a window
+# that goes while xdotool looks at it ends xdotool with an X error.
+shown_window=
+window_shown() {
+    shown_window=$(xdotool search --onlyvisible --name '^Breezle' 2>/dev/null | head -n 1)
+    [ -n "$shown_window" ]
+}
 game_window() {
-    local wid; wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Breezle' | head -n 1)
-    [ -n "$wid" ] || fail "no window"
-    echo "$wid"
+    wait_until "the game's window" window_shown
+    echo "$shown_window"
 }
 
 # F12, and the path of the screenshot once it is written.
