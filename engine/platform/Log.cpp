@@ -31,7 +31,7 @@ void emit(const std::string& line, bool isNotice) {
     s.inSink = false;
 }
 
-std::string formatted(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string formatted(const char* format, va_list args) {
     char buf[2048];
     std::vsnprintf(buf, sizeof buf, format, args);
     return buf;
