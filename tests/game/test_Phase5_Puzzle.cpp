@@ -276,5 +276,6 @@ TEST_P(PuzzleTwoFingers, OnlyTheFingerThatBeganOnTheReelTraces) {
     EXPECT_EQ(maze_->lineCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Puzzle, PuzzleTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+INSTANTIATE_TEST_SUITE_P(Puzzle, PuzzleTwoFingers,
+                         ::testing::ValuesIn(GameFixture::kTwoFingerCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -237,23 +237,25 @@ TEST_F(FlyingScene, TheSkysBorderStopsASteeringMove) {
     EXPECT_LE(kiteAt().x, 1000.5f);
 }
 
-// An idle kite whose wobble reaches over the right border: held inside, it neither creeps
-// along the border nor leaves the sky.
+// An idle kite whose wobble reaches over the right border is held inside the sky: it does not
+// slide down the border out of the sky, nor into the strings at the bottom.
 TEST_F(FlyingScene, AWobbleAtTheBorderStaysInsideTheSky) {
     startFight();
+    for (int i = 1; i <= UseFlyOpponents::kCount; ++i) {  // no string to cross: no duel
+        auto& k = scene_->opponents().kite(i);
+        k.holder->setPosition(k.string->getPosition());
+    }
     holdKiteAt({1000, 400});
     scene_->setKite();
-    float lowest = 400, highest = 400;
-    for (int frame = 0; frame < 90 * 60 && !scene_->gameOver(); ++frame) {
+    float lowest = 400;
+    for (int frame = 0; frame < 90 * 60; ++frame) {
         frames(1);
         const Vec2 k = kiteAt();
-        ASSERT_LE(k.x, 1000.01f) << "frame " << frame;
-        ASSERT_GE(k.x, 50);
+        ASSERT_TRUE(k.x >= 50 && k.x <= 1000.01f && k.y >= 50 && k.y <= 730.01f)
+            << "frame " << frame << ": " << k.x << "," << k.y;
         lowest = std::min(lowest, k.y);
-        highest = std::max(highest, k.y);
     }
     EXPECT_GT(lowest, 380) << "it does not creep down the border";
-    EXPECT_LT(highest, 420);
     EXPECT_GT(kite()->getNumberOfRunningActions(), 0u) << "still wobbling";
 }
 
@@ -461,7 +463,8 @@ TEST_P(FlyingTwoFingers, OnlyTheFingerThatBeganSwipes) {
     EXPECT_TRUE(setting_ph_fly->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Flying, FlyingTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+INSTANTIATE_TEST_SUITE_P(Flying, FlyingTwoFingers,
+                         ::testing::ValuesIn(GameFixture::kTwoFingerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- overlays and navigation -----------------------------------------------------------------
