@@ -47,14 +47,14 @@ bool SoundEncoder::write(const std::string& outDir, const std::string& name, con
     if (written) *written = name;
     fs::remove(withExtension(out, ".wav"), ec);
 
-    const std::string key = hex(fnv1a(std::string(pcm.begin(), pcm.end()),
-                                      fnv1a(std::string(kRecipe) + '\n' + version_)));
+    const std::string key = hex(
+        fnv1a(std::string(pcm.begin(), pcm.end()), fnv1a(std::string(kRecipe) + '\n' + version_)));
     const std::string cached = cacheDir_.empty() ? "" : cacheDir_ + "/" + key + ".mp3";
     std::string mp3 = cached.empty() ? "" : readAll(cached);
     if (mp3.empty()) {
         const std::string tmp = scratchDir_ + "/.encode" + std::to_string(temporaries_++);
-        bool ok = writeFile(tmp + ".wav", pcm.data(), pcm.size()) &&
-                  encode(tmp + ".wav", tmp + ".mp3");
+        bool ok =
+            writeFile(tmp + ".wav", pcm.data(), pcm.size()) && encode(tmp + ".wav", tmp + ".mp3");
         mp3 = ok ? readAll(tmp + ".mp3") : "";
         fs::remove(tmp + ".wav", ec);
         fs::remove(tmp + ".mp3", ec);

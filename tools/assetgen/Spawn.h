@@ -16,7 +16,7 @@ bool run(const std::vector<std::string>& args, const std::string& stdoutTo);
 // What `exe --version` (or the given flag) prints: a tool's version goes into every cache key,
 // since another version makes other bytes.
 std::string programVersion(const std::string& exe, const std::string& tmp,
-                            const std::string& flag = "--version");
+                           const std::string& flag = "--version");
 
 std::string readAll(const std::string& path);
 uint64_t fnv1a(const std::string& s, uint64_t h = 1469598103934665603ull);
