@@ -350,6 +350,7 @@ try {
       }));
       const wanted = texts[e.arg] && texts[e.arg][shown.lang];
       check(shown.visible && shown.title === wanted, `the card shows "${shown.title}" (${shown.lang}), not "${wanted}"`);
+      await page.evaluate(() => Module._web_advance(0, 1));
       await page.screenshot({ path: join(options.shots, `card-${e.arg}.png`) });
       await page.click("#card");
       check(await page.locator("#card").isHidden(), "a tap leaves the card up");
