@@ -15,6 +15,7 @@
 //    worker's own requests are not among playwright's events), hears its voice, takes the
 //    photo and gets it as a download with the message card in that language.
 // 5. Offline once more: a reload brings the chosen language's pack from the cache.
+// 6. A next version of the site: its service worker takes over and removes the older cache.
 //
 // Reports the figures as one JSON line on stdout; a failed check ends the run with its reason.
 //
@@ -54,9 +55,10 @@ const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", 
   ".png": "image/png", ".webmanifest": "application/manifest+json", ".pack": "application/octet-stream" };
 
 // Serves the site's files; hashed names may be kept for good, the rest is asked for anew.
-// `served.bytes` counts what went out (bodies and headers).
+// `served.bytes` counts what went out (bodies and headers). `nextWorker` serves the service
+// worker of a next version of the site.
 const served = { bytes: 0 };
-function serve(root, port) {
+function serve(root, port, nextWorker = false) {
   const base = resolve(root);
   const server = createServer((request, response) => {
     const path = normalize(join(base, decodeURIComponent(new URL(request.url, "http://x").pathname)));
@@ -77,9 +79,13 @@ function serve(root, port) {
       "Content-Length": size,
       "Cache-Control": hashed ? "public, max-age=31536000, immutable" : "no-cache",
     };
-    response.writeHead(200, headers);
-    const body = request.method === "HEAD" ? undefined : readFileSync(file);
+    let body = request.method === "HEAD" ? undefined : readFileSync(file);
+    if (body && nextWorker && file === join(base, "sw.js")) {
+      body = Buffer.from(body.toString("utf8").replace(/const VERSION = "([^"]*)"/, 'const VERSION = "$1-next"'));
+      headers["Content-Length"] = body.length;
+    }
     served.bytes += (body ? body.length : 0) + JSON.stringify(headers).length + 40;
+    response.writeHead(200, headers);
     response.end(body);
   });
   return new Promise((done) => server.listen(port, "127.0.0.1", () => done(server)));
@@ -364,6 +370,17 @@ try {
   await start(page);
   await page.waitForFunction((code) => breezleLoader.languages[code] === "loaded", language.code, { timeout: 10000 })
     .catch(() => { throw new CheckFailed(`offline, the ${language.code} pack is not there`); });
+
+  // 6. The next version.
+  server = await serve(options.site, port, true);
+  const cachesAfter = await page.evaluate(async () => {
+    await (await navigator.serviceWorker.getRegistration()).update();
+    for (let i = 0; i < 100 && (await caches.keys()).includes("breezle-" + breezleSite.version); i++)
+      await new Promise((r) => setTimeout(r, 100));
+    return caches.keys();
+  });
+  check(cachesAfter.length === 1 && cachesAfter[0] === `breezle-${worker.version}-next`,
+    `after the next version took over, the caches are: ${cachesAfter.join(", ")}`);
 
   if (problems.length) {
     failed = true;

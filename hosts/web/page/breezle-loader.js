@@ -71,6 +71,7 @@ window.breezleLoader = (function () {
     let offset = 12 + length;
     const FS = Module.FS;
     for (const [path, size] of JSON.parse(text.decode(bytes.subarray(12, offset)))) {
+      if (path.startsWith("/") || path.split("/").includes("..")) throw new Error("a path out of the pack: " + path);
       const full = assets + path;
       if (!FS.analyzePath(full).exists) {
         FS.mkdirTree(full.substring(0, full.lastIndexOf("/")));
