@@ -8,7 +8,8 @@
 // 2. Installable: the app manifest (full screen, landscape, icons that load at their sizes)
 //    and the service worker in charge, with one cache of this version holding what the page
 //    needs.
-// 3. The page running on its own: frames shown a second, mean draw and step times.
+// 3. The page running on its own: frames shown a second, mean draw and step times; and a page
+//    whose device language has a pack of its own (the third script, with its shots).
 // 4. With the server off and the browser offline, a reload plays the second script from the
 //    start: the main menu is reached; the script then turns the network on and chooses a
 //    language, waits for its pack (the bytes the server sent for it measured: the service
@@ -19,8 +20,9 @@
 //
 // Reports the figures as one JSON line on stdout; a failed check ends the run with its reason.
 //
-// usage: node browser_check.mjs --site DIR --script FILE --offline-script FILE --texts FILE
-//        --shots DIR --seed N [--chromium PATH] [--playwright DIR]
+// usage: node browser_check.mjs --site DIR --script FILE --offline-script FILE
+//        --device-script FILE --device-language CODE --texts FILE --shots DIR --seed N
+//        [--chromium PATH] [--playwright DIR]
 import { createServer } from "node:http";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -29,7 +31,7 @@ import { extname, join, normalize, resolve, sep } from "node:path";
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
-for (const need of ["site", "script", "offline-script", "texts", "shots", "seed"]) {
+for (const need of ["site", "script", "offline-script", "device-script", "device-language", "texts", "shots", "seed"]) {
   if (!options[need]) {
     console.error(`browser_check: --${need} is missing`);
     process.exit(2);
@@ -99,7 +101,7 @@ const closed = (server) => new Promise((done) => {
 
 // The script's commands, each with the frame it happens before (as the headless host has them).
 // Besides the headless host's commands, the page's own: `network on`, `pack CODE` (the
-// language's files are in), `heard FILE` (the page started playing the pack's FILE),
+// language's files came with the steps before), `heard FILE` (the page started playing the pack's FILE),
 // `download NAME` (the page offered the picture NAME) and `card KEY` (the message card shows
 // the text table's KEY in the page's language; a tap on it takes it away).
 function compile(path) {
@@ -169,6 +171,10 @@ async function settled(meter) {
 const ready = (page) => page.waitForFunction(() => window.breezleReady === true, null, { timeout: 60000 });
 
 // Plays compiled events on a page that steps by hand; `extra` handles the page's own commands.
+// A language's pack that the game asked for during a step is waited for before the next one,
+// as if it came at once: the frames then fall as in a headless run, whose pack holds every
+// language. `played.servedBefore` is what the server had sent before the latest steps.
+const played = { servedBefore: 0 };
 async function play(page, events, extra) {
   const canvas = page.locator("#canvas");
   const box = await canvas.boundingBox();
@@ -177,8 +183,11 @@ async function play(page, events, extra) {
   let done = 0;
   for (const e of events) {
     if (e.frame > done) {
+      played.servedBefore = served.bytes;
       await page.evaluate((n) => Module._web_advance(n, 0), e.frame - done);
       done = e.frame;
+      await page.waitForFunction(() => !Object.values(breezleLoader.languages).includes("loading"),
+        null, { timeout: 30000 });
     }
     if (e.kind === "down" || e.kind === "move" || e.kind === "up") {
       const [x, y] = toPage(e);
@@ -239,6 +248,7 @@ async function cachedForOffline(page) {
 
 const events = compile(options.script);
 const offlineEvents = compile(options["offline-script"]);
+const deviceEvents = compile(options["device-script"]);
 const texts = readTexts(options.texts);
 mkdirSync(options.shots, { recursive: true });
 const profile = mkdtempSync(join(tmpdir(), "breezle-chromium-"));
@@ -310,6 +320,11 @@ try {
     return { framesPerSecond: (frames * 1000) / (performance.now() - t0), ...Module.breezlePage.frameTimes() };
   });
   await live.close();
+  const device = await context.newPage();
+  await device.goto(`${url}?manual=1&seed=${options.seed}&lang=${options["device-language"]}`);
+  await start(device);
+  await play(device, deviceEvents, (e) => { throw new Error(`"${e.kind}" is not played in the device script`); });
+  await device.close();
   await page.bringToFront(); // a page behind another is hidden, and the game in the background
 
   // 4. No network: the server off and the browser offline. The reload reaches the main menu;
@@ -326,14 +341,10 @@ try {
       server = await serve(options.site, port);
       await context.setOffline(false);
     } else if (e.kind === "pack") {
-      const before = served.bytes;
-      await page.waitForFunction((code) => breezleLoader.languages[code] === "loaded", e.arg, { timeout: 30000 })
-        .catch(async () => {
-          const state = await page.evaluate((code) => breezleLoader.languages[code], e.arg);
-          throw new CheckFailed(`the ${e.arg} pack did not arrive (${state})`);
-        });
+      const state = await page.evaluate((code) => breezleLoader.languages[code], e.arg);
+      check(state === "loaded", `the ${e.arg} pack did not arrive (${state})`);
       language.code = e.arg;
-      language.bytes = served.bytes - before;
+      language.bytes = served.bytes - played.servedBefore;
       check(language.bytes > 0 && language.bytes <= kLanguageLimit,
         `the ${e.arg} pack took ${language.bytes} bytes (at most ${kLanguageLimit})`);
     } else if (e.kind === "heard") {
