@@ -14,7 +14,7 @@ class MessageCardTest : public testing::Test {
 protected:
     void SetUp() override {
         gust::Log::setStderr(false);
-        gust::FileUtils::shared().setSearchPaths({BREEZLE_ASSET_DIR});
+        gust::FileUtils::shared().setSearchPaths({ASSET_DIR});
     }
     void TearDown() override {
         gust::AutoreleasePool::shared().drain();  // the frame loop's part, which no test runs
