@@ -42,13 +42,13 @@ bool keep(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::remove(to, ec);
     if (::link(from.c_str(), to.c_str()) == 0) return true;
-    auto bytes = FileUtils::readFile(from);
+    auto bytes = FileUtils::readKeptFile(from);
     return bytes && FileUtils::writeFileAtomic(to, bytes->data(), bytes->size());
 }
 
 // Journal lines: "1 NAME" for a file that was there, "0 NAME" for one that was not.
 bool readJournal(const std::string& path, std::vector<std::pair<bool, std::string>>& entries) {
-    auto bytes = FileUtils::readFile(path);
+    auto bytes = FileUtils::readKeptFile(path);
     if (!bytes) return false;
     std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::string line;
@@ -78,9 +78,8 @@ bool begin(const std::vector<std::string>& names) {
     if (open_) return true;
     const std::string dir = folder();
     std::string journal;
-    std::error_code ec;
     for (const std::string& name : names) {
-        const bool there = fs::is_regular_file(dir + name, ec);
+        const bool there = FileUtils::keptFileIsThere(dir + name);
         if (there && !keep(dir + name, dir + keptName(name))) {
             log("KiteSaveSet: cannot keep %s aside; the kite is not saved", name.c_str());
             removeKeptNames(dir);
@@ -107,22 +106,18 @@ void commit() {
     for (const std::string& name : names_) fs::remove(dir + keptName(name), ec);
 }
 
-void rollBack() {
-    if (!open_) return;
-    open_ = false;
-    recover(folder());
-}
+namespace {
 
-void recover(const std::string& dir) {
-    open_ = false;
-    if (dir.empty()) return;
+// Puts back what the journal lists; false when there was no journal.
+bool putBack(const std::string& dir) {
     const std::string journal = dir + kJournal;
     std::vector<std::pair<bool, std::string>> entries;
-    if (readJournal(journal, entries)) {
+    const bool found = readJournal(journal, entries);
+    if (found) {
         std::error_code ec;
         for (const auto& [there, name] : entries) {
             const std::string kept = dir + keptName(name);
-            if (there && fs::is_regular_file(kept, ec))
+            if (there && FileUtils::keptFileIsThere(kept))
                 fs::rename(kept, dir + name, ec);
             else if (!there)
                 fs::remove(dir + name, ec);
@@ -130,9 +125,24 @@ void recover(const std::string& dir) {
         syncFolder(dir);
         fs::remove(journal, ec);
         syncFolder(dir);
-        log("KiteSaveSet: a kite save was cut short; the earlier pictures are back");
     }
     removeKeptNames(dir);
+    return found;
+}
+
+}  // namespace
+
+void rollBack(const char* why) {
+    if (!open_) return;
+    open_ = false;
+    putBack(folder());
+    log("KiteSaveSet: the kite is not saved (%s); the earlier pictures stay", why);
+}
+
+void recover(const std::string& dir) {
+    open_ = false;
+    if (dir.empty()) return;
+    if (putBack(dir)) log("KiteSaveSet: a kite save was cut short; the earlier pictures are back");
 }
 
 }  // namespace KiteSaveSet

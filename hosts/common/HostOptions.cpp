@@ -9,17 +9,6 @@
 
 namespace host {
 
-bool parseWindowSize(const std::string& s, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
-        return false;
-    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
-    w = a;
-    h = b;
-    return true;
-}
-
 namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -40,6 +29,17 @@ bool parseWholeNumber(const std::string& t, unsigned long long max, unsigned lon
         n = n * 10 + d;
     }
     out = n;
+    return true;
+}
+
+bool parseWindowSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    unsigned long long a = 0, b = 0;
+    if (x == std::string::npos || !parseWholeNumber(s.substr(0, x), 8192, a) ||
+        !parseWholeNumber(s.substr(x + 1), 8192, b) || a < 16 || b < 16)
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
     return true;
 }
 
@@ -89,8 +89,29 @@ bool prepareDataFolder(const std::string& dir, std::string& why) {
     return true;
 }
 
+bool checkAssetFolder(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        why = fs::exists(dir, ec) ? "is not a folder" : "does not exist";
+        return false;
+    }
+    if (!fs::is_regular_file(fs::path(dir) / kPackMark, ec)) {
+        why = std::string("holds no asset pack (no ") + kPackMark + ")";
+        return false;
+    }
+    return true;
+}
+
+const std::set<std::string>& commonValueOptions() {
+    static const std::set<std::string> names = {"--assets",        "--data", "--lang",
+                                                "--analytics-url", "--seed", "--window"};
+    return names;
+}
+
 bool walkOptions(int argc, char** argv, const char* program, const std::set<std::string>& flags,
-                 UsagePrinter usage, const OptionTaker& take, int& exitCode) {
+                 const std::set<std::string>& valued, UsagePrinter usage, const OptionTaker& take,
+                 int& exitCode) {
     exitCode = 2;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -106,6 +127,11 @@ bool walkOptions(int argc, char** argv, const char* program, const std::set<std:
         if (flags.count(a)) {
             if (!take(a, "")) return false;
             continue;
+        }
+        if (!valued.count(a) && !commonValueOptions().count(a)) {
+            std::fprintf(stderr, "%s: unknown option %s\n", program, a.c_str());
+            usage(stderr);
+            return false;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s: %s needs a value\n", program, a.c_str());
