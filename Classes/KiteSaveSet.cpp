@@ -40,7 +40,7 @@ void syncFolder(const std::string& dir) {
 // A second name for `from` that survives `from` being replaced: a hard link, else a copy.
 bool keep(const std::string& from, const std::string& to) {
     std::error_code ec;
-    fs::remove(to, ec);
+    if (FileUtils::keptFileIsThere(to)) fs::remove(to, ec);  // anything else is set aside
     if (::link(from.c_str(), to.c_str()) == 0) return true;
     auto bytes = FileUtils::readKeptFile(from);
     return bytes && FileUtils::writeFileAtomic(to, bytes->data(), bytes->size());
@@ -62,10 +62,14 @@ bool readJournal(const std::string& path, std::vector<std::pair<bool, std::strin
     return true;
 }
 
+// Kept names that are no file of ours (a folder, say) are set aside instead.
 void removeKeptNames(const std::string& dir) {
     std::error_code ec;
+    std::vector<std::string> kept;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (isKeptName(it->path().filename().string())) fs::remove(it->path(), ec);
+        if (isKeptName(it->path().filename().string())) kept.push_back(it->path().string());
+    for (const std::string& path : kept)
+        if (FileUtils::keptFileIsThere(path)) fs::remove(path, ec);
 }
 
 }  // namespace
@@ -81,13 +85,14 @@ bool begin(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const bool there = FileUtils::keptFileIsThere(dir + name);
         if (there && !keep(dir + name, dir + keptName(name))) {
-            log("KiteSaveSet: cannot keep %s aside; the kite is not saved", name.c_str());
+            log("KiteSaveSet: the kite is not saved (%s cannot be kept aside)", name.c_str());
             removeKeptNames(dir);
             return false;
         }
         journal += std::string(there ? "1 " : "0 ") + name + "\n";
     }
     if (!FileUtils::writeFileAtomic(dir + kJournal, journal.data(), journal.size())) {
+        log("KiteSaveSet: the journal cannot be written; the kite is not saved");
         removeKeptNames(dir);
         return false;
     }

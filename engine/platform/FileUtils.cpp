@@ -186,7 +186,10 @@ std::optional<std::vector<uint8_t>> FileUtils::readKeptFile(const std::string& p
     int fd = FileSystemCalls::current().open(path.c_str(),
                                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) {
-        if (errno != ENOENT) setAsideKept(path, std::string("unreadable: ") + std::strerror(errno));
+        // Refused for good (or a link put there since): out of the way. A passing trouble
+        // (no descriptors left, an I/O error) leaves the file where it is for a later try.
+        if (errno == EACCES || errno == EPERM || errno == ELOOP)
+            setAsideKept(path, std::string("unreadable: ") + std::strerror(errno));
         return std::nullopt;
     }
     std::string why;
@@ -240,11 +243,21 @@ bool writeAll(const FileSystemCalls& calls, int fd, const uint8_t* p, size_t lef
 }
 
 // The temporary file holds the complete new content, on disk, before it replaces the old one.
-// A link at the temporary name would otherwise be written through, to wherever it points.
+// Whatever stands at the temporary name is a killed write's leftover, or in the way: a link
+// there would otherwise be written through, to wherever it points, and a folder would stop
+// every later write of the file.
+void clearTemporaryName(const FileSystemCalls& calls, const std::string& tmp) {
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode))
+        calls.unlink(tmp.c_str());
+    else if (std::string aside = FileUtils::setAside(tmp, ".aside"); !aside.empty())
+        log("FileUtils: a folder stood at %s; set aside as %s", tmp.c_str(), aside.c_str());
+}
+
 bool writeTemporary(const FileSystemCalls& calls, const std::string& tmp, const void* data,
                     size_t size) {
-    struct stat st {};
-    if (::lstat(tmp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) calls.unlink(tmp.c_str());
+    clearTemporaryName(calls, tmp);
     int fd = calls.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(calls, fd, static_cast<const uint8_t*>(data), size);

@@ -74,8 +74,8 @@ public:
 
     // Written atomically: temporary file in the same folder, fsync, rename, fsync the folder.
     // Either the old or the new content survives a crash at any moment; never a torn file.
-    // Whatever stands at the temporary name (ours, left by a killed process) is removed first,
-    // and the temporary is created afresh, never written through a link.
+    // Whatever stands at the temporary name (ours, left by a killed process) is removed first
+    // (a folder set aside), and the temporary is created afresh, never written through a link.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size,
                                 const FileSystemCalls& calls = FileSystemCalls::current());
     static bool createDirectories(const std::string& dir);

@@ -1,4 +1,5 @@
 // Snapshot, clip and save of the player's kite, checked in the PNG files written.
+#include <cerrno>
 #include <filesystem>
 
 #include "KiteSaveSet.h"
@@ -172,11 +173,20 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
     const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
     ASSERT_FALSE(before.empty());
-    // The save's temporary file cannot be created: its name is taken by a folder.
-    std::filesystem::create_directories(path(".Image_Save_Kites.png.tmp/blocked"));
+    // The clipped kite's temporary file cannot be created (the disk is full).
+    FileSystemCalls full = FileSystemCalls::posix();
+    full.open = [](const char* p, int flags, unsigned mode) {
+        if (std::string(p).ends_with(".Image_Save_Kites.png.tmp")) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileSystemCalls::posix().open(p, flags, mode);
+    };
+    FileSystemCalls::setCurrent(&full);
     kite->setColor({0, 0, 255});
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
-    KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    EXPECT_EQ(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
+    FileSystemCalls::setCurrent(nullptr);
     EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
     // The other two pictures of the save, already written, are the earlier ones again.
     EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
@@ -184,7 +194,6 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(std::filesystem::exists(path(KiteSaveSet::kJournal)));
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));
-    std::filesystem::remove_all(path(".Image_Save_Kites.png.tmp"));
 }
 
 // What a killed save leaves, and what the next start makes of it: the earlier set while the
