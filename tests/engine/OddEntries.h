@@ -23,10 +23,10 @@ struct Entry {
 };
 
 inline constexpr Entry kEntries[] = {
-    {Kind::Folder, "folder", true},         {Kind::Pipe, "pipe", true},
-    {Kind::Link, "link", true},             {Kind::DanglingLink, "dangling_link", true},
-    {Kind::LinkLoop, "link_loop", true},    {Kind::Empty, "empty", false},
-    {Kind::Huge, "huge", true},             {Kind::Unreadable, "unreadable", true},
+    {Kind::Folder, "folder", true},      {Kind::Pipe, "pipe", true},
+    {Kind::Link, "link", true},          {Kind::DanglingLink, "dangling_link", true},
+    {Kind::LinkLoop, "link_loop", true}, {Kind::Empty, "empty", false},
+    {Kind::Huge, "huge", true},          {Kind::Unreadable, "unreadable", true},
 };
 
 inline constexpr const char* kOutsideText = "a file outside the folder";

@@ -53,8 +53,8 @@ protected:
         std::vector<size_t> out;
         for (const char* name : {files.snapshotFile, "Photo_click_0.png", files.clippedFile}) {
             const std::vector<char> bytes = pictures::fileBytes(path(name));
-            out.push_back(bytes.empty() ? 0
-                                        : std::hash<std::string_view>{}({bytes.data(), bytes.size()}));
+            out.push_back(
+                bytes.empty() ? 0 : std::hash<std::string_view>{}({bytes.data(), bytes.size()}));
         }
         return out;
     }
@@ -75,8 +75,12 @@ protected:
 // --- what can stand at each name ------------------------------------------------------------
 
 const char* const kNames[] = {
-    "settings.json",          ".kite-save.journal",         "Image_OnlyKiteSave.png",
-    "Photo_click_0.png",      "Image_Save_Kites.png",       ".Image_Save_Kites.png.old",
+    "settings.json",
+    ".kite-save.journal",
+    "Image_OnlyKiteSave.png",
+    "Photo_click_0.png",
+    "Image_Save_Kites.png",
+    ".Image_Save_Kites.png.old",
     ".Image_OnlyKiteSave.png.tmp",
 };
 
@@ -99,8 +103,8 @@ TEST_P(WhatStandsThere, TheGameStartsSavesAndStartsAgain) {
     settings().setInt("robust", 7);
     EXPECT_TRUE(settings().flush());
     ASSERT_TRUE(saveKite(kCreateTheKiteSnapshot)) << "the kite is saved";
-    for (const char* saved : {"settings.json", "Image_OnlyKiteSave.png", "Photo_click_0.png",
-                              "Image_Save_Kites.png"})
+    for (const char* saved :
+         {"settings.json", "Image_OnlyKiteSave.png", "Photo_click_0.png", "Image_Save_Kites.png"})
         EXPECT_TRUE(FileUtils::keptFileIsThere(path(saved))) << saved;
     if (entry.kind == oddentries::Kind::Link) {
         EXPECT_EQ(pictures::fileBytes(outside).size(), std::strlen(oddentries::kOutsideText))
@@ -158,7 +162,9 @@ struct FullDisk {
                 int r = real.close(fd);
                 return fail ? -1 : r;
             },
-            [this, &real](const char* a, const char* b) { return fails() ? -1 : real.rename(a, b); },
+            [this, &real](const char* a, const char* b) {
+                return fails() ? -1 : real.rename(a, b);
+            },
             [this, &real](const char* p) { return fails() ? -1 : real.unlink(p); },
         };
     }
@@ -213,9 +219,10 @@ TEST_P(FullDiskSweep, EveryFailedWriteLeavesTheEarlierSetWhole) {
         }
     }
     EXPECT_EQ(mixed, 0);
-    std::printf("full-disk sweep, %s save: %ld calls, %ld failures injected: %d earlier sets, "
-                "%d new sets, %d mixed\n",
-                GetParam().name, clean.calls, 2 * clean.calls, old, fresh, mixed);
+    std::printf(
+        "full-disk sweep, %s save: %ld calls, %ld failures injected: %d earlier sets, "
+        "%d new sets, %d mixed\n",
+        GetParam().name, clean.calls, 2 * clean.calls, old, fresh, mixed);
 }
 
 INSTANTIATE_TEST_SUITE_P(KiteSave, FullDiskSweep,
