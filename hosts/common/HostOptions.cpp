@@ -1,11 +1,13 @@
 #include "HostOptions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace host {
 
@@ -68,25 +70,23 @@ bool prepareDataFolder(const std::string& dir, std::string& why) {
         why = "is not a folder";
         return false;
     }
-    // Temporaries of our own atomic writes: ".NAME.tmp", regular files, in the folder itself.
+    // Temporaries of our own atomic writes: ".NAME.tmp" in the folder itself, files or links
+    // (a link is removed, never followed).
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > 5 && name[0] == '.' && name.ends_with(".tmp") && it->is_regular_file(ec))
+        const auto type = it->symlink_status(ec).type();
+        if (name.size() > 5 && name[0] == '.' && name.ends_with(".tmp") &&
+            (type == fs::file_type::regular || type == fs::file_type::symlink))
             fs::remove(it->path(), ec);
     }
-    const fs::path probe = fs::path(dir) / ".write-test.tmp";
-    {
-        std::ofstream out(probe, std::ios::trunc);
-        out << "breezle\n";
-        out.flush();
-        if (!out) {
-            why = std::string("cannot be written (") + std::strerror(errno) + ")";
-            fs::remove(probe, ec);
-            return false;
-        }
-    }
-    fs::remove(probe, ec);
-    return true;
+    const std::string probe = (fs::path(dir) / ".write-test.tmp").string();
+    static constexpr char kProbe[] = "breezle\n";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ::write(fd, kProbe, sizeof kProbe - 1) == sizeof kProbe - 1;
+    if (!written) why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0) fs::remove(probe, ec);
+    return written;
 }
 
 bool checkAssetFolder(const std::string& dir, std::string& why) {

@@ -63,11 +63,14 @@ script one-shot.txt "at 0.2\nshot one\n"
 script bom.txt "\xEF\xBB\xBFat 0.1\ntap 10 10\n"
 mkdir -p "$work/data"
 echo half >"$work/data/.settings.json.tmp"; echo mine >"$work/data/notes.tmp"; echo x >"$work/data/.keep"
+echo outside >"$work/outside"; ln -s "$work/outside" "$work/data/.write-test.tmp"
 "$headless" --assets "$assets" --data "$work/data" --script "$work/bom.txt" --log "$work/bom.jsonl" 2>"$work/err"
 rc=$?
 [ $rc -eq 0 ] && grep -q '"kind":"down"' "$work/bom.jsonl" && ok || fail "script with a mark: rc=$rc $(head -c 300 "$work/err")"
 [ ! -e "$work/data/.settings.json.tmp" ] && [ -e "$work/data/notes.tmp" ] && [ -e "$work/data/.keep" ] && ok ||
     fail "stale temporaries: $(ls -A "$work/data")"
+[ "$(cat "$work/outside")" = outside ] && [ ! -L "$work/data/.write-test.tmp" ] && ok ||
+    fail "a link at the write test's name was followed"
 
 # The desktop host plays on without a writable folder and says so once.
 if [ -x "$desktop" ] && command -v xvfb-run >/dev/null; then

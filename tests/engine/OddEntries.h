@@ -92,6 +92,30 @@ private:
     gust::FileSystemCalls calls_;
 };
 
+// The disk is full for one file: its temporary (a path ending in `tail`) cannot be created.
+// Installed while it lives.
+class FullFor {
+public:
+    explicit FullFor(std::string tail) : tail_(std::move(tail)) {
+        calls_ = gust::FileSystemCalls::posix();
+        calls_.open = [this](const char* p, int flags, unsigned mode) {
+            if ((flags & O_CREAT) && std::string(p).ends_with(tail_)) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return gust::FileSystemCalls::posix().open(p, flags, mode);
+        };
+        gust::FileSystemCalls::setCurrent(&calls_);
+    }
+    ~FullFor() { gust::FileSystemCalls::setCurrent(nullptr); }
+    FullFor(const FullFor&) = delete;
+    FullFor& operator=(const FullFor&) = delete;
+
+private:
+    std::string tail_;
+    gust::FileSystemCalls calls_;
+};
+
 inline bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

@@ -1,11 +1,11 @@
 // Snapshot, clip and save of the player's kite, checked in the PNG files written.
-#include <cerrno>
 #include <filesystem>
 
 #include "KiteSaveSet.h"
 #include "KiteSnapshot.h"
 #include "PictureHelpers.h"
 #include "ToolkitTest.h"
+#include "engine/OddEntries.h"
 
 using namespace gust;
 using pictures::at;
@@ -173,20 +173,12 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
     const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
     ASSERT_FALSE(before.empty());
-    // The clipped kite's temporary file cannot be created (the disk is full).
-    FileSystemCalls full = FileSystemCalls::posix();
-    full.open = [](const char* p, int flags, unsigned mode) {
-        if (std::string(p).ends_with(".Image_Save_Kites.png.tmp")) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return FileSystemCalls::posix().open(p, flags, mode);
-    };
-    FileSystemCalls::setCurrent(&full);
     kite->setColor({0, 0, 255});
-    KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
-    EXPECT_EQ(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
-    FileSystemCalls::setCurrent(nullptr);
+    {
+        oddentries::FullFor full(".Image_Save_Kites.png.tmp");  // the clipped kite's temporary
+        KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
+        EXPECT_EQ(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
+    }
     EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
     // The other two pictures of the save, already written, are the earlier ones again.
     EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
