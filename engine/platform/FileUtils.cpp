@@ -195,7 +195,8 @@ std::optional<std::vector<uint8_t>> FileUtils::readKeptFile(const std::string& p
     std::string why;
     auto data = readOpened(fd, kMaxKeptBytes, why);
     ::close(fd);
-    if (!data) setAsideKept(path, why);
+    // Changed under our feet into something else is set aside; a read error is passing.
+    if (!data) keptFileIsThere(path);
     return data;
 }
 

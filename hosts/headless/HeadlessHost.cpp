@@ -149,9 +149,9 @@ private:
     // Nothing of the game may happen after the "end" event: its scenes are stopped first (and
     // with them whatever they still had to say), then every sound.
     void shutDown() {
+        gust::Director::getInstance()->reset();
         app_->shutdown();
         app_.reset();
-        gust::Director::getInstance()->reset();
         auto& sound = gust::SoundEngine::shared();
         sound.stopAllEffects();
         sound.stopBackgroundMusic();

@@ -175,6 +175,10 @@ struct SaveCase {
     KiteSnapshotFiles files;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FullDiskSweep : public WritableFolder, public ::testing::WithParamInterface<SaveCase> {
 protected:
     // Three other pictures under the three names: the kite of an earlier play.
