@@ -58,15 +58,12 @@ Sprite* notSaved(const char* why) {
     return nullptr;
 }
 
-// The clipped kite as it goes into its file: over an empty picture, copied as it is
-// (blending onto nothing would square its soft alpha), the decoration's tail over it.
+// The clipped kite as it goes into its file, the decoration's tail over it.
 bool saveClipped(Sprite* clipped, const KiteSnapshotFiles& setup, Node* drawnOver) {
     RenderTarget* target = windowTarget();
     if (!target) return false;
     target->begin();
-    clipped->setBlendFunc(BlendFunc::DISABLE);
     target->visitNode(clipped);
-    clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
     if (drawnOver) target->visitNode(drawnOver);
     target->end();
     const bool saved = target->saveToFile(setup.clippedFile, true);
@@ -112,18 +109,12 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     emptyTextureCache();
     RenderTarget* target = RenderTarget::create(int(small.width), int(small.height));
     if (!target) return nullptr;
-    // The mask's alpha first, then the image over it: its colour as it is, its alpha times
-    // the mask's. Pictures keep straight alpha, so multiplying the colour too would darken
-    // the soft outline.
+    // The mask as it is, then the image times the mask's alpha.
     mask->setBlendFunc(BlendFunc::DISABLE);
     mask->getTexture()->setAliasTexParameters();
     target->begin();
     target->visitNode(mask);
-    image->setBlendFunc(BlendFunc::DISABLE);
-    target->setColorMask({true, true, true, false});
-    target->visitNode(image);
     image->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
-    target->setColorMask(ColorMask::alphaOnly());
     target->visitNode(image);
     target->end();
 
