@@ -18,6 +18,7 @@ void usage(std::FILE* to) {
         "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--fullscreen] [--stretch]\n"
         "       [--lang CODE] [--seed N] [--analytics-url URL] [--scale N]\n"
         "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats]\n"
+        "       [--renderer gl|software] [--script FILE [--shots DIR] [--log FILE]]\n"
         "\n"
         "Make a paper kite step by step and fly it in the park: a touch game for young children,\n"
         "played here with the mouse (or a touch screen). Escape is the back key, F11 switches\n"
@@ -38,6 +39,10 @@ void usage(std::FILE* to) {
         "  --shot FILE           save a screenshot of the window when quitting\n"
         "  --trace-input         log every input handed to the game\n"
         "  --stats               log frames and steps per second every few seconds\n"
+        "  --renderer NAME       gl (the GPU, the default where it can be had) or software\n"
+        "  --script FILE         play an input script of the headless host, as fast as it goes\n"
+        "  --shots DIR           where the script's screenshots go\n"
+        "  --log FILE            the script's event log\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
 }
@@ -86,6 +91,14 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
             }
         } else if (a == "--shot") {
             o.shot = v;
+        } else if (a == "--renderer") {
+            if (v != "gl" && v != "software") {
+                std::fprintf(stderr, "%s: --renderer takes gl or software\n", kProgram);
+                return false;
+            }
+            o.renderer = v;
+        } else if (a == "--script" || a == "--shots" || a == "--log") {
+            (a == "--script" ? o.script : a == "--shots" ? o.shots : o.log) = v;
         } else {
             std::fprintf(stderr, "%s: unknown option %s\n", kProgram, a.c_str());
             usage(stderr);

@@ -15,6 +15,11 @@ struct DesktopOptions : host::CommonOptions {
     bool stats = false;       // log frames and steps per second every few seconds
     bool fullscreen = false;  // start full screen (F11 toggles)
     bool stretch = false;     // stretch the 4:3 picture to the window instead of letterboxing
+    // --renderer gl|software; empty: the GPU when a context of the needed version can be made
+    std::string renderer;
+    // --script FILE: plays the headless host's input script on its virtual clock, as fast as
+    // it goes, drawing only its shots (into --shots DIR) and writing its event log (--log FILE)
+    std::string script, shots, log;
 };
 
 // Parses argv over the defaults: the asset pack found next to the program (else

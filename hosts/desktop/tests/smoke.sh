@@ -31,7 +31,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 # instead of going through an emulated OpenGL. (The emulated driver is unloaded at exit, after
 # which the sanitizer build cannot tell its bookkeeping from a leak.)
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-args=(--data "$work/data" --trace-input --quit-after 8 --shot "$work/shot.png" --seed 3)
+args=(--renderer software --data "$work/data" --trace-input --quit-after 8 --shot "$work/shot.png" --seed 3)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
