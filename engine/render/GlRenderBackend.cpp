@@ -21,10 +21,11 @@ namespace gust {
 // code runs on an ES context, a desktop core context and WebGL without linking a GL library.
 #define GUST_GL_FUNCTIONS(X)                                                                      \
     X(ActiveTexture)                                                                              \
-    X(AttachShader) X(BindAttribLocation) X(BindBuffer) X(BindTexture) X(BindVertexArray)         \
-        X(BlendFunc) X(BufferData) X(Clear) X(ClearColor) X(ColorMask) X(CompileShader)           \
-            X(CreateProgram) X(CreateShader) X(DeleteBuffers) X(DeleteProgram) X(DeleteShader)    \
-                X(DeleteTextures) X(DeleteVertexArrays) X(Disable) X(DrawArrays) X(Enable)        \
+    X(AttachShader)                                                                               \
+    X(BindAttribLocation) X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BlendFunc)            \
+        X(BufferData) X(Clear) X(ClearColor) X(ColorMask) X(CompileShader) X(CreateProgram)       \
+            X(CreateShader) X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteTextures)   \
+                X(DeleteVertexArrays) X(Disable) X(DrawArrays) X(Enable)                          \
                     X(EnableVertexAttribArray) X(GenBuffers) X(GenTextures) X(GenVertexArrays)    \
                         X(GenerateMipmap) X(GetError) X(GetIntegerv) X(GetProgramInfoLog)         \
                             X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) X(GetString)       \
