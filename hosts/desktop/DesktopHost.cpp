@@ -153,6 +153,7 @@ private:
         scripted.log = options_.log;
         headless::DrawingHooks hooks;
         hooks.writeShot = [this](const std::string& path, std::string* error) {
+            if (options_.benchFrames > 0) timeShot(path);
             gust::Image shot = gl_ ? (drawGl(), readGlWindow()) : renderSoftwareFrame();
             return shot.savePng(path, false, error);
         };
@@ -161,8 +162,42 @@ private:
     }
 
     gust::Image renderSoftwareFrame() {
-        gust::Director::getInstance()->render(frame_);
+        gust::Renderer renderer(&frame_);
+        gust::Director::getInstance()->render(renderer);
+        softwareDraws_ = renderer.backend().takeDrawCount();
         return frame_;
+    }
+
+    // The shot's frame drawn again and again (--bench-frames): the main thread's time to draw
+    // one (for the GPU: to hand it over), the time until it is on screen, and the draw calls.
+    void timeShot(const std::string& path) {
+        const int n = options_.benchFrames;
+        long draws = 0;
+        // Once untimed: a screen's first frame uploads its pictures.
+        if (gl_) {
+            drawGl();
+            gl_->swap();
+            gl_->backend().readFrame();
+        }
+        double t0 = secondsNow(), handedOver = 0;
+        for (int i = 0; i < n; ++i) {
+            if (gl_) {
+                double t = secondsNow();
+                gl_->backend().takeDrawCount();
+                drawGl();
+                draws = gl_->backend().takeDrawCount();
+                handedOver += secondsNow() - t;
+                gl_->swap();
+            } else {
+                renderSoftwareFrame();
+                draws = softwareDraws_;
+            }
+        }
+        if (gl_) gl_->backend().readFrame();  // waits for the last frame to be drawn
+        double total = secondsNow() - t0;
+        if (!gl_) handedOver = total;
+        gust::log("breezle: bench %s main %.2f ms done %.2f ms draws %ld", path.c_str(),
+                  handedOver * 1000 / n, total * 1000 / n, draws);
     }
 
     // A new GPU context in place of the old, as after a driver reset; what the game drew into
@@ -697,6 +732,7 @@ private:
     double lastPresent_ = 0;
     int fastFrames_ = 0;
     gust::Image frame_;
+    long softwareDraws_ = 0;
     Viewport view_;
     int windowW_ = 0, windowH_ = 0;
     bool frameDirty_ = true;

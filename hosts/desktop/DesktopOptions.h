@@ -20,6 +20,7 @@ struct DesktopOptions : host::CommonOptions {
     // --script FILE: plays the headless host's input script on its virtual clock, as fast as
     // it goes, drawing only its shots (into --shots DIR) and writing its event log (--log FILE)
     std::string script, shots, log;
+    int benchFrames = 0;  // --bench-frames N: each shot drawn N more times and timed
 };
 
 // Parses argv over the defaults: the asset pack found next to the program (else
