@@ -120,14 +120,15 @@ GLenum glFactor(BlendFactor f, bool source) {
     return GL_ONE;
 }
 
-// The mipmap level a draw samples: floor(log2) of its texels per pixel along the inverse
-// transform's longer axis, 0 near full size.
+// The mipmap level a draw samples, the reduced copy the software side reads: one halving for
+// each doubling of the texels a surface pixel spans along the inverse transform's longer
+// axis, none while that is below two.
 float mipLevel(const AffineTransform& toSurface) {
     AffineTransform inv = toSurface.inverse();
-    float ax = std::hypot(inv.a, inv.b), ay = std::hypot(inv.c, inv.d);
-    float texelsPerPixel = std::max(ax, ay);
-    if (!(texelsPerPixel >= 2.f)) return 0.f;
-    return std::floor(std::log2(texelsPerPixel));
+    double rho = std::max(std::hypot(double(inv.a), double(inv.b)),
+                          std::hypot(double(inv.c), double(inv.d)));
+    if (!std::isfinite(rho) || !(rho >= 2 - 1.0 / 256)) return 0.f;
+    return float(std::max(1, int(std::floor(std::log2(rho) + 1.0 / 256))));
 }
 
 bool isConvex(std::span<const Vec2> p) {
@@ -407,9 +408,8 @@ void GlRenderBackend::clear(Color4B c, const DrawState& state) {
     flush();
     BatchKey key{white_, state.blend, state.mask, state.scissor};
     applyState(key);
-    // The clear takes colour as it stands; the surfaces hold premultiplied colour.
-    float a = c.a / 255.f;
-    gl_->ClearColor(c.r / 255.f * a, c.g / 255.f * a, c.b / 255.f * a, a);
+    // The bytes as given, as the software side writes them.
+    gl_->ClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
     gl_->Clear(GL_COLOR_BUFFER_BIT);
     batchOpen_ = false;
 }
@@ -430,7 +430,8 @@ long GlRenderBackend::takeDrawCount() {
 
 GlRenderBackend::Resident* GlRenderBackend::upload(const Texture& texture, Resident& r) {
     const GlFunctions& gl = *gl_;
-    const Image& pixels = texture.premultipliedCache()->get(texture.getImage(), texture.isOpaque());
+    const Image& pixels = texture.premultipliedCache()->get(
+        texture.getImage(), texture.isOpaque() || texture.hasPremultipliedAlpha());
     if (!r.name) gl.GenTextures(1, &r.name);
     gl.BindTexture(GL_TEXTURE_2D, r.name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

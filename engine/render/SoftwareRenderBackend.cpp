@@ -47,6 +47,7 @@ void SoftwareRenderBackend::drawTexture(const TextureDraw& draw, const DrawState
     image.source = draw.source;
     image.smooth = draw.texture->isSmooth();
     image.opaque = draw.texture->isOpaque();
+    image.premultipliedTexels = draw.texture->hasPremultipliedAlpha();
     image.premultiplied = draw.texture->premultipliedCache();
     image.tint = draw.tint;
     image.toSurface = draw.toSurface;
