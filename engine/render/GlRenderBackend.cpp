@@ -22,9 +22,10 @@ namespace gust {
 #define GUST_GL_FUNCTIONS(X)                                                                      \
     X(ActiveTexture)                                                                              \
     X(AttachShader)                                                                               \
-    X(BindAttribLocation) X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BlendFunc)            \
-        X(BufferData) X(Clear) X(ClearColor) X(ColorMask) X(CompileShader) X(CreateProgram)       \
-            X(CreateShader) X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteTextures)   \
+    X(BindAttribLocation)                                                                         \
+    X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BlendFunc) X(BufferData) X(Clear)           \
+        X(ClearColor) X(ColorMask) X(CompileShader) X(CreateProgram) X(CreateShader)              \
+            X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteTextures)                   \
                 X(DeleteVertexArrays) X(Disable) X(DrawArrays) X(Enable)                          \
                     X(EnableVertexAttribArray) X(GenBuffers) X(GenTextures) X(GenVertexArrays)    \
                         X(GenerateMipmap) X(GetError) X(GetIntegerv) X(GetProgramInfoLog)         \
@@ -63,36 +64,52 @@ uniform vec2 uSurface;
 in vec2 aPos;
 in vec2 aUv;
 in float aLod;
+in float aUnit;
 in vec4 aTint;
 in vec4 aClamp;
 out vec2 vUv;
 out float vLod;
+flat out int vUnit;
 out vec4 vTint;
 flat out vec4 vClamp;
 void main() {
     vUv = aUv;
     vLod = aLod;
+    vUnit = int(aUnit + 0.5);
     vTint = aTint;
     vClamp = aClamp;
     gl_Position = vec4(aPos.x / uSurface.x * 2.0 - 1.0, 1.0 - aPos.y / uSurface.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// ES 3.0 indexes an array of samplers only by constants: one case per unit.
 constexpr const char* kFragmentShader = R"(
 precision highp float;
-uniform sampler2D uTexture;
+uniform sampler2D uTextures[8];
 in vec2 vUv;
 in float vLod;
+flat in int vUnit;
 in vec4 vTint;
 flat in vec4 vClamp;
 out vec4 fragColor;
+vec4 texel(vec2 uv) {
+    switch (vUnit) {
+        case 0: return textureLod(uTextures[0], uv, vLod);
+        case 1: return textureLod(uTextures[1], uv, vLod);
+        case 2: return textureLod(uTextures[2], uv, vLod);
+        case 3: return textureLod(uTextures[3], uv, vLod);
+        case 4: return textureLod(uTextures[4], uv, vLod);
+        case 5: return textureLod(uTextures[5], uv, vLod);
+        case 6: return textureLod(uTextures[6], uv, vLod);
+        default: return textureLod(uTextures[7], uv, vLod);
+    }
+}
 void main() {
-    vec4 texel = textureLod(uTexture, clamp(vUv, vClamp.xy, vClamp.zw), vLod);
-    fragColor = texel * vec4(vTint.rgb, 1.0) * vTint.a;
+    fragColor = texel(clamp(vUv, vClamp.xy, vClamp.zw)) * vec4(vTint.rgb, 1.0) * vTint.a;
 }
 )";
 
-enum Attribute : unsigned { kPos, kUv, kLod, kTint, kClamp };
+enum Attribute : unsigned { kPos, kUv, kLod, kUnit, kTint, kClamp };
 
 // Long runs of one batch go out in pieces of this many vertices.
 constexpr size_t kMaxBatchVertices = 6 * 4096;
@@ -254,6 +271,7 @@ bool GlRenderBackend::build(GlProcLoader load, std::string* error) {
     gl->BindAttribLocation(program, kPos, "aPos");
     gl->BindAttribLocation(program, kUv, "aUv");
     gl->BindAttribLocation(program, kLod, "aLod");
+    gl->BindAttribLocation(program, kUnit, "aUnit");
     gl->BindAttribLocation(program, kTint, "aTint");
     gl->BindAttribLocation(program, kClamp, "aClamp");
     gl->LinkProgram(program);
@@ -270,7 +288,10 @@ bool GlRenderBackend::build(GlProcLoader load, std::string* error) {
     }
     program_ = program;
     gl->UseProgram(program_);
-    gl->Uniform1i(gl->GetUniformLocation(program_, "uTexture"), 0);
+    for (int unit = 0; unit < kTextureUnits; ++unit) {
+        std::string name = "uTextures[" + std::to_string(unit) + "]";
+        gl->Uniform1i(gl->GetUniformLocation(program_, name.c_str()), unit);
+    }
     surfaceUniform_ = gl->GetUniformLocation(program_, "uSurface");
 
     gl->GenVertexArrays(1, &vao_);
@@ -285,6 +306,8 @@ bool GlRenderBackend::build(GlProcLoader load, std::string* error) {
     gl->VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
     gl->EnableVertexAttribArray(kLod);
     gl->VertexAttribPointer(kLod, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, lod)));
+    gl->EnableVertexAttribArray(kUnit);
+    gl->VertexAttribPointer(kUnit, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, unit)));
     gl->EnableVertexAttribArray(kTint);
     gl->VertexAttribPointer(kTint, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                             at(offsetof(Vertex, tint)));
@@ -373,7 +396,11 @@ Image GlRenderBackend::readFrame() {
 
 void GlRenderBackend::applyState(const BatchKey& key) {
     const GlFunctions& gl = *gl_;
-    gl.BindTexture(GL_TEXTURE_2D, key.texture);
+    for (size_t unit = 0; unit < batchTextures_.size(); ++unit) {
+        gl.ActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        gl.BindTexture(GL_TEXTURE_2D, batchTextures_[unit]);
+    }
+    gl.ActiveTexture(GL_TEXTURE0);
     gl.BlendFunc(glFactor(key.blend.src, true), glFactor(key.blend.dst, false));
     gl.ColorMask(key.mask.r, key.mask.g, key.mask.b, key.mask.a);
     IntRect area{0, 0, frame_.width, frame_.height};
@@ -382,11 +409,21 @@ void GlRenderBackend::applyState(const BatchKey& key) {
                std::max(area.width, 0), std::max(area.height, 0));
 }
 
-void GlRenderBackend::use(const BatchKey& key) {
-    if (batchOpen_ && key == batch_ && vertices_.size() < kMaxBatchVertices) return;
+float GlRenderBackend::use(const DrawState& state, unsigned texture) {
+    BatchKey key{state.blend, state.mask, state.scissor};
+    if (batchOpen_ && key == batch_ && vertices_.size() < kMaxBatchVertices) {
+        auto at = std::find(batchTextures_.begin(), batchTextures_.end(), texture);
+        if (at != batchTextures_.end()) return float(at - batchTextures_.begin());
+        if (batchTextures_.size() < size_t(kTextureUnits)) {
+            batchTextures_.push_back(texture);
+            return float(batchTextures_.size() - 1);
+        }
+    }
     flush();
     batch_ = key;
+    batchTextures_.assign(1, texture);
     batchOpen_ = true;
+    return 0.f;
 }
 
 void GlRenderBackend::flush() {
@@ -406,8 +443,8 @@ void GlRenderBackend::flush() {
 void GlRenderBackend::clear(Color4B c, const DrawState& state) {
     if (!gl_) return;
     flush();
-    BatchKey key{white_, state.blend, state.mask, state.scissor};
-    applyState(key);
+    batchTextures_.clear();
+    applyState({state.blend, state.mask, state.scissor});
     // The bytes as given, as the software side writes them.
     gl_->ClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
     gl_->Clear(GL_COLOR_BUFFER_BIT);
@@ -451,7 +488,9 @@ GlRenderBackend::Resident* GlRenderBackend::upload(const Texture& texture, Resid
 unsigned GlRenderBackend::bind(const Texture& texture, bool needMipmaps) {
     Resident& r = textures_[texture.serial()];
     if (!r.name || r.version != texture.pixelsVersion() || r.smooth != texture.isSmooth()) {
-        flush();  // the batch before may still draw the old pixels
+        // The batch waiting to be drawn may still need the old pixels.
+        if (std::find(batchTextures_.begin(), batchTextures_.end(), r.name) != batchTextures_.end())
+            flush();
         upload(texture, r);
     }
     if (needMipmaps && r.smooth && !r.mipmaps) {
@@ -486,7 +525,7 @@ void GlRenderBackend::drawTexture(const TextureDraw& draw, const DrawState& stat
     float lod = t.isSmooth() ? mipLevel(draw.toSurface) : 0.f;
     unsigned name = bind(t, lod > 0);
     if (!name) return;
-    use({name, state.blend, state.mask, state.scissor});
+    const float unit = use(state, name);
 
     const IntRect& s = draw.source;
     const float w = float(s.width), h = float(s.height);
@@ -501,6 +540,7 @@ void GlRenderBackend::drawTexture(const TextureDraw& draw, const DrawState& stat
                  (s.x + x) / tw,
                  (s.y + y) / th,
                  lod,
+                 unit,
                  {draw.tint.r, draw.tint.g, draw.tint.b, draw.tint.a},
                  {clamp[0], clamp[1], clamp[2], clamp[3]}};
         return v;
@@ -511,9 +551,9 @@ void GlRenderBackend::drawTexture(const TextureDraw& draw, const DrawState& stat
 
 void GlRenderBackend::addTriangles(std::span<const Vec2> points, Color4B c,
                                    const DrawState& state) {
-    use({white_, state.blend, state.mask, state.scissor});
+    const float unit = use(state, white_);
     for (const Vec2& p : points)
-        vertices_.push_back({p.x, p.y, 0.5f, 0.5f, 0.f, {c.r, c.g, c.b, c.a}, {0, 0, 1, 1}});
+        vertices_.push_back({p.x, p.y, 0.5f, 0.5f, 0.f, unit, {c.r, c.g, c.b, c.a}, {0, 0, 1, 1}});
 }
 
 void GlRenderBackend::addFan(std::span<const Vec2> points, Color4B c, const DrawState& state) {

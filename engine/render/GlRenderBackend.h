@@ -3,8 +3,8 @@
 // host made current (the engine links no GL library; the host hands over its function
 // loader). Pictures are uploaded premultiplied, as the surfaces hold them; the game's blends
 // are mapped onto premultiplied colour; reduced draws sample GPU mipmaps at the level the
-// software side picks. Draws that share a texture, blend, colour mask and scissor go to the
-// GPU as one draw call.
+// software side picks. Draws that share a blend, colour mask and scissor go to the GPU as one
+// draw call, up to kTextureUnits different textures in it.
 //
 // What the GPU holds is only ever a copy: every texture is uploaded from its picture in
 // memory, so after a lost context everything comes back from the CPU side.
@@ -60,10 +60,14 @@ public:
     // Textures on the GPU now (for tests of their lifetime).
     size_t residentTextures() const { return textures_.size(); }
 
+    // How many textures one draw call samples from (ES 3.0 guarantees 16 units).
+    static constexpr int kTextureUnits = 8;
+
     struct Vertex {
         float x, y;       // surface pixels
         float u, v;       // texture coordinates
         float lod;        // mipmap level to sample
+        float unit;       // which of the batch's textures
         uint8_t tint[4];  // straight colour and opacity
         float clamp[4];   // u0, v0, u1, v1: the source rectangle's texel centres
     };
@@ -86,14 +90,14 @@ private:
     void dropUnused();
 
     struct BatchKey {
-        unsigned texture = 0;
         BlendFunc blend;
         ColorMask mask;
         std::optional<IntRect> scissor;
         bool operator==(const BatchKey&) const = default;
     };
-    // Starts a batch for `key`, flushing the one before when it differs.
-    void use(const BatchKey& key);
+    // The texture unit `texture` samples in a batch for `state`, flushing the batch before
+    // when its state differs or its units are taken.
+    float use(const DrawState& state, unsigned texture);
     void flush();
     void applyState(const BatchKey& key);
     void addFan(std::span<const Vec2> points, Color4B c, const DrawState& state);
@@ -110,6 +114,7 @@ private:
     std::unordered_map<uint64_t, Resident> textures_;  // by texture serial
     std::vector<Vertex> vertices_;
     BatchKey batch_;
+    std::vector<unsigned> batchTextures_;  // by unit
     bool batchOpen_ = false;
     long frames_ = 0, drawCalls_ = 0;
 };

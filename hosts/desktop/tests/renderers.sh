@@ -3,17 +3,12 @@
 # game's script, and the decoration's paint across a lost GPU context (the script's `surface`).
 # Both runs play the same seeded script on the virtual clock, so every shot shows the same
 # moment; each GPU shot must lie within PSNR >= 35 dB of the software one, and no channel of a
-# pixel away from edges may differ by more than MAX_FLAT_DIFF. Skipped (77) without Xvfb or
+# pixel away from edges may differ by more than 12. Skipped (77) without Xvfb or
 # without a GL 3 context.
-#
-# Until the software renderer samples reduced copies of pictures drawn much smaller than their
-# size (the GPU reads its mipmaps there already), the screens named in REDUCED_SHOTS differ at
-# such pictures' outlines: they are held to PSNR >= 30 dB only.
 set -u
 bin=$1; shots=$2; work=$3; assets=$4; scripts=$5
 min_psnr=35
-max_flat_diff=${MAX_FLAT_DIFF:-24}
-reduced_shots=" ${REDUCED_SHOTS:-} "
+max_flat_diff=12
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 rm -rf "$work"; mkdir -p "$work"
 
@@ -48,14 +43,7 @@ for run in game surface; do
         read -r _ psnr _ flat _ < <("$shots" compare "$ref" "$other" "$work/$run-$name-diff.png")
         compared=$((compared + 1))
         verdict=
-        if [[ "$reduced_shots" == *" $name "* ]]; then
-            if awk -v p="$psnr" 'BEGIN { exit !(p < 30) }'; then
-                verdict="  <- too far apart (see $work/$run-$name-diff.png)"
-                failed=1
-            else
-                verdict="  (reduced pictures: 30 dB)"
-            fi
-        elif awk -v p="$psnr" -v m="$min_psnr" 'BEGIN { exit !(p < m) }' || [ "$flat" -gt "$max_flat_diff" ]; then
+        if awk -v p="$psnr" -v m="$min_psnr" 'BEGIN { exit !(p < m) }' || [ "$flat" -gt "$max_flat_diff" ]; then
             verdict="  <- too far apart (see $work/$run-$name-diff.png)"
             failed=1
         fi

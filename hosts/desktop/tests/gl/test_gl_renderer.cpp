@@ -123,8 +123,8 @@ struct SceneCase {
 };
 
 const SceneCase kScenes[] = {
-    // The blends whose colour over an opaque frame is the same on straight and premultiplied
-    // surfaces; all five against the compositing rules are checked below.
+    // The blends whose colour does not hang on the frame's alpha (a window may keep none);
+    // all five against the compositing rules are checked below.
     {"blends",
      [](Renderer& r) {
          background(r);
@@ -252,9 +252,11 @@ TEST_F(GlRendererTest, ReducedDrawsSampleTheReducedCopy) {
         for (int x = 2; x < 62; ++x) ASSERT_NEAR(drawn.pixel(x, y).g, 128, 8) << x << "," << y;
 }
 
-// Sprites of one texture and blend in a row are one draw call; alternating textures are not.
-TEST_F(GlRendererTest, SpritesAreBatchedByTextureAndBlend) {
-    RefPtr<Texture> a = halves(), b = softDisc();
+// Draws of one blend go out together, up to a draw call's texture units; a change of blend
+// starts a new draw call.
+TEST_F(GlRendererTest, DrawsAreBatchedByBlendAcrossTextures) {
+    std::vector<RefPtr<Texture>> textures;
+    for (int i = 0; i <= GlRenderBackend::kTextureUnits; ++i) textures.push_back(halves());
     auto count = [&](auto&& scene) {
         gpuDrawn([&](Renderer& r) {
             gpu().takeDrawCount();
@@ -262,23 +264,22 @@ TEST_F(GlRendererTest, SpritesAreBatchedByTextureAndBlend) {
         });
         return gpu().takeDrawCount();
     };
+    auto sprite = [&](Renderer& r, int texture, int i, BlendFunc blend) {
+        r.drawTexture(*textures[size_t(texture)], {0, 0, 8, 8},
+                      placed(float(i % 100), float(i / 3)), blend);
+    };
+    const BlendFunc over = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     EXPECT_EQ(count([&](Renderer& r) {
-                  for (int i = 0; i < 300; ++i)
-                      r.drawTexture(*a, {0, 0, 8, 8}, placed(float(i % 100), float(i / 3)),
-                                    BlendFunc::ALPHA_NON_PREMULTIPLIED);
+                  for (int i = 0; i < 300; ++i) sprite(r, i % 2, i, over);
+                  r.drawSolidRect({0, 0, 10, 10}, {}, {255, 0, 0, 255}, over);
               }),
               1);
     EXPECT_EQ(count([&](Renderer& r) {
-                  for (int i = 0; i < 10; ++i)
-                      r.drawTexture(i % 2 ? *a : *b, {0, 0, 8, 8}, placed(float(i * 10), 0),
-                                    BlendFunc::ALPHA_NON_PREMULTIPLIED);
+                  for (int i = 0; i <= GlRenderBackend::kTextureUnits; ++i) sprite(r, i, i, over);
               }),
-              10);
+              2);
     EXPECT_EQ(count([&](Renderer& r) {
-                  for (int i = 0; i < 10; ++i)
-                      r.drawTexture(
-                          *a, {0, 0, 8, 8}, placed(float(i * 10), 0),
-                          i % 2 ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED);
+                  for (int i = 0; i < 10; ++i) sprite(r, 0, i, i % 2 ? BlendFunc::ADDITIVE : over);
               }),
               10);
 }
