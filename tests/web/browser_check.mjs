@@ -4,7 +4,9 @@
 // first-frame time, its mean frame times and the download sizes as one JSON line on stdout.
 //
 // usage: node browser_check.mjs --url URL --script FILE --shots DIR --seed N
-//        [--chromium PATH] [--playwright DIR]
+//        [--chromium PATH] [--playwright DIR] [--renderer webgl2|software]
+// --renderer: the one the page must report in window.breezleRenderer; "software" also takes
+// WebGL away from the browser, so that the page falls back to its canvas.
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -50,8 +52,10 @@ function compile(text) {
 const events = compile(readFileSync(options.script, "utf8"));
 mkdirSync(options.shots, { recursive: true });
 const profile = mkdtempSync(join(tmpdir(), "breezle-chromium-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+// WebGL 2 through ANGLE on SwiftShader, Chromium's software GPU (there is no real one here).
+const args = ["--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
+  "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+if (options.renderer === "software") args.push("--disable-webgl");
 // A new empty profile (Playwright passes it as --user-data-dir); Playwright adds --no-sandbox
 // itself when it runs as root.
 const context = await chromium.launchPersistentContext(profile, {
@@ -104,6 +108,11 @@ try {
   }
 
   const stepped = await page.evaluate(() => Module.breezlePage.frameTimes());
+  const renderer = await page.evaluate(() => window.breezleRenderer);
+  if (options.renderer && renderer !== options.renderer) {
+    failed = true;
+    console.error(`browser_check: the page draws with ${renderer}, not ${options.renderer}`);
+  }
 
   // The page as a player gets it, running on its own: frames shown a second and the mean
   // milliseconds of drawing a frame and of a game step, over three seconds of the splash.
@@ -132,7 +141,7 @@ try {
     failed = true;
     console.error("browser_check: the page reported:\n  " + problems.join("\n  "));
   }
-  console.log(JSON.stringify({ loadedMs, firstFrameMs, stepped, running, liveMs, ...sizes }));
+  console.log(JSON.stringify({ renderer, loadedMs, firstFrameMs, stepped, running, liveMs, ...sizes }));
 } catch (e) {
   failed = true;
   console.error("browser_check: " + (e && e.stack ? e.stack : e));

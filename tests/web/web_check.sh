@@ -62,23 +62,32 @@ if [ -z "$port" ]; then
     exit 1
 fi
 
-if ! node "$root/tests/web/browser_check.mjs" --url "http://127.0.0.1:$port/index.html" \
-    --script "$script" --shots "$work/browser" --seed "$seed" --playwright "$modules" \
-    >"$work/browser.json" 2>"$work/browser.txt"; then
-    cat "$work/browser.txt"
-    echo "web check: the browser run failed"
-    exit 1
-fi
-echo "browser: $(cat "$work/browser.json")"
-
+# The page with WebGL 2 (Chromium's software GPU), then with WebGL taken away (its canvas).
 rc=0
-for shot in "$work"/headless/*.png; do
-    name=$(basename "$shot")
-    if [ ! -f "$work/browser/$name" ]; then
-        echo "web check: the browser made no $name"
-        rc=1
-        continue
+for renderer in webgl2 software; do
+    out=$work/browser-$renderer
+    if ! node "$root/tests/web/browser_check.mjs" --url "http://127.0.0.1:$port/index.html" \
+        --script "$script" --shots "$out" --seed "$seed" --playwright "$modules" \
+        --renderer "$renderer" >"$out.json" 2>"$out.txt"; then
+        cat "$out.txt"
+        echo "web check: the browser run ($renderer) failed"
+        exit 1
     fi
-    node "$root/tests/web/compare_png.mjs" "$shot" "$work/browser/$name" || rc=1
+    echo "browser ($renderer): $(cat "$out.json")"
+
+    for shot in "$work"/headless/*.png; do
+        name=$(basename "$shot")
+        if [ ! -f "$out/$name" ]; then
+            echo "web check: the browser ($renderer) made no $name"
+            rc=1
+            continue
+        fi
+        node "$root/tests/web/compare_png.mjs" "$shot" "$out/$name" || rc=1
+        # The comparison the desktop window's two renderers are held to.
+        read -r _ psnr _ flat _ < <("$build/tools/shots/breezle-shots" compare "$shot" "$out/$name")
+        echo "  $renderer $name: PSNR $psnr dB, $flat away from edges"
+        awk -v p="$psnr" 'BEGIN { exit !(p < 35) }' && { echo "web check: $name too far from the headless shot"; rc=1; }
+        [ "${flat:-999}" -le 12 ] || { echo "web check: $name differs away from edges"; rc=1; }
+    done
 done
 exit $rc
