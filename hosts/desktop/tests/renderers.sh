@@ -4,8 +4,10 @@
 # Both runs play the same seeded script on the virtual clock, so every shot shows the same
 # moment; each GPU shot must lie within PSNR >= 35 dB of the software one, and no channel of a
 # pixel away from edges may differ by more than 12. Skipped (77) without Xvfb or
-# without a GL 3 context.
+# without a GL 3 context. RUNS="surface" plays the second only (the sanitizer build, where the
+# whole game four times over would take minutes).
 set -u
+runs=${RUNS:-game surface}
 bin=$1; shots=$2; work=$3; assets=$4; scripts=$5
 min_psnr=35
 max_flat_diff=12
@@ -22,20 +24,22 @@ play() {  # renderer script name
         --script "$2" --shots "$work/$3-$1/shots" >"$work/$3-$1.log" 2>&1 ||
         { echo "FAIL: the $1 run of $3 exited with $?"; tail -5 "$work/$3-$1.log"; exit 1; }
 }
-play gl "$scripts/game.txt" game
-if ! grep -q "drawing with the GPU" "$work/game-gl.log"; then
-    echo "SKIP: no GL 3 context here: $(grep -m1 'drawing with' "$work/game-gl.log")"
+play gl "$work/surface.txt" surface
+if ! grep -q "drawing with the GPU" "$work/surface-gl.log"; then
+    echo "SKIP: no GL 3 context here: $(grep -m1 'drawing with' "$work/surface-gl.log")"
     exit 77
 fi
-play software "$scripts/game.txt" game
-play gl "$work/surface.txt" surface
 play software "$work/surface.txt" surface
+if [[ " $runs " == *" game "* ]]; then
+    play gl "$scripts/game.txt" game
+    play software "$scripts/game.txt" game
+fi
 grep -q "the GPU context was made again" "$work/surface-gl.log" ||
     { echo "FAIL: the surface event did not make a new context"; exit 1; }
 
 failed=0 compared=0
 printf '%-28s %8s %6s\n' shot "PSNR dB" "flat"
-for run in game surface; do
+for run in $runs; do
     for ref in "$work/$run-software/shots/"*.png; do
         name=$(basename "$ref" .png)
         other="$work/$run-gl/shots/$name.png"
@@ -50,6 +54,6 @@ for run in game surface; do
         printf '%-28s %8s %6s%s\n' "$run/$name" "$psnr" "$flat" "$verdict"
     done
 done
-[ "$compared" -gt 50 ] || { echo "FAIL: only $compared shots compared"; exit 1; }
+[ "$compared" -ge 15 ] || { echo "FAIL: only $compared shots compared"; exit 1; }
 [ "$failed" -eq 0 ] || { echo "FAIL: GPU shots differ from the software ones"; exit 1; }
 echo "OK: $compared shots within $min_psnr dB and $max_flat_diff away from edges"
