@@ -107,6 +107,34 @@ try {
     }
   }
 
+  // The browser takes the WebGL context away and gives it back: the page draws the same
+  // picture again (the last shot's), everything uploaded anew from memory.
+  if ((await page.evaluate(() => window.breezleRenderer)) === "webgl2") {
+    const stage = await page.evaluate(async () => {
+      const canvas = document.getElementById("canvas");
+      const lose = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      const event = (name) => Promise.race([
+        new Promise((done) => canvas.addEventListener(name, () => done(true), { once: true })),
+        new Promise((done) => setTimeout(() => done(false), 10000))]);
+      const lost = event("webglcontextlost");
+      lose.loseContext();
+      if (!(await lost)) return "no webglcontextlost event";
+      // The browser decides whether it may restore once the event has gone round.
+      await new Promise((done) => setTimeout(done, 0));
+      const restored = event("webglcontextrestored");
+      lose.restoreContext();
+      if (!(await restored)) return "no webglcontextrestored event";
+      return "";
+    });
+    if (stage) {
+      failed = true;
+      console.error(`browser_check: losing the WebGL context: ${stage}; the page said: ` +
+        consoleLines.filter((l) => /WebGL/.test(l)).join(" / "));
+    }
+    await page.evaluate(() => Module._web_advance(0, 1));
+    writeFileSync(join(options.shots, "after-context-loss.png"), await canvas.screenshot());
+  }
+
   const stepped = await page.evaluate(() => Module.breezlePage.frameTimes());
   const renderer = await page.evaluate(() => window.breezleRenderer);
   if (options.renderer && renderer !== options.renderer) {

@@ -89,5 +89,17 @@ for renderer in webgl2 software; do
         awk -v p="$psnr" 'BEGIN { exit !(p < 35) }' && { echo "web check: $name too far from the headless shot"; rc=1; }
         [ "${flat:-999}" -le 12 ] || { echo "web check: $name differs away from edges"; rc=1; }
     done
+    # After a lost and restored WebGL context the page shows its last shot again.
+    if [ "$renderer" = webgl2 ]; then
+        last=$(grep -o '^shot [^ ]*' "$script" | tail -n 1 | cut -d' ' -f2)
+        if [ ! -f "$out/after-context-loss.png" ] ||
+            ! cmp -s <("$build/tools/shots/breezle-shots" compare "$out/$last.png" "$out/after-context-loss.png" | cut -d' ' -f1-4) \
+                <(echo "psnr 99.00 flat-max-diff 0"); then
+            echo "web check: after a lost WebGL context the page does not show $last again"
+            rc=1
+        else
+            echo "  webgl2: $last the same after a lost and restored context"
+        fi
+    fi
 done
 exit $rc

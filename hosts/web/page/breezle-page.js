@@ -48,6 +48,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
     canvas.style.height = v[3] + "px";
   }
   window.addEventListener("resize", layout);
+  // The game rebuilds its WebGL objects when the browser gives a lost context back; without
+  // this the browser never would.
+  canvas.addEventListener("webglcontextlost", (e) => e.preventDefault());
 
   function showFrame(pixels, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
