@@ -108,16 +108,14 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
             o.benchFrames = std::atoi(v.c_str());
         } else if (a == "--script" || a == "--shots" || a == "--log") {
             (a == "--script" ? o.script : a == "--shots" ? o.shots : o.log) = v;
-        } else {
-            std::fprintf(stderr, "%s: unknown option %s\n", kProgram, a.c_str());
-            usage(stderr);
-            return false;
         }
         return true;
     };
     if (!host::walkOptions(argc, argv, kProgram,
-                           {"--trace-input", "--stats", "--fullscreen", "--stretch"}, usage, take,
-                           exitCode))
+                           {"--trace-input", "--stats", "--fullscreen", "--stretch"},
+                           {"--scale", "--quit-after", "--shot", "--renderer", "--bench-frames",
+                            "--script", "--shots", "--log"},
+                           usage, take, exitCode))
         return false;
     host::resolveFolders(o);
     if (o.data.empty()) {

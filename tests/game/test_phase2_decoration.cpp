@@ -5,6 +5,8 @@
 
 #include "GameFixture.h"
 #include "PictureHelpers.h"
+#include "SettingPanel.h"
+#include "engine/OddEntries.h"
 #include "phase2_decoration.h"
 #include "render/RenderTarget.h"
 
@@ -410,6 +412,54 @@ TEST_F(Decoration, TheCameraLightsOnlyOnceAStickerATailAndPaintWereUsed) {
     }
 }
 
+// A sticker or tail tapped last is lifted while touch rests after the tap: the camera lights
+// all the same, and its first tap takes the photo.
+TEST_F(Decoration, TheCameraLightsWhicheverOfTheThreeIsUsedLast) {
+    open();
+    chooseTool(kPaintTag);
+    stroke(kOnKite, kOnKite + Vec2{30, 0});
+    chooseTool(kStickerTag);
+    tapSlot(1);
+    chooseTool(kTailTag);
+    EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 150);
+    tapSlot(1);
+    EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 255);
+    EXPECT_EQ(buttonUnder(scene_->button(kCameraTag)->getPosition()), scene_->button(kCameraTag));
+    takePhoto();
+    EXPECT_EQ(scene_->step(), phase2_decoration::Step::PhotoShown);
+}
+
+class DecorationTwoFingers : public Decoration,
+                             public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(DecorationTwoFingers, OnlyThePaintingFingerPaintsAndEndsTheStroke) {
+    open();
+    chooseTool(kPaintTag);
+    const Vec2 from = kOnKite - Vec2{60, 0};
+    touchDown(from);
+    for (int i = 1; i <= 5; ++i) {
+        frames(1);
+        touchMove(from + Vec2{6.f * i, 0});
+    }
+    frames(1);
+    clearRecords();
+    const int stamps = scene_->paint().stampsDrawn();
+    secondFinger(GetParam().what, {700, 600}, kOnKite);
+    EXPECT_EQ(scene_->paint().stampsDrawn(), stamps) << "the second finger paints nothing";
+    EXPECT_FALSE(setting_deco->isVisible()) << "the stroke goes on";
+    EXPECT_TRUE(events("sound").empty()) << "its sound plays on";
+    touchMove(kOnKite);
+    frames(1);
+    EXPECT_GT(scene_->paint().stampsDrawn(), stamps);
+    touchUp(kOnKite);
+    frames(1);
+    EXPECT_TRUE(setting_deco->isVisible()) << "the painting finger's lift ends the stroke";
+}
+
+INSTANTIATE_TEST_SUITE_P(Decorating, DecorationTwoFingers,
+                         ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- the photo -----------------------------------------------------------------------------
 
 TEST_F(Decoration, ThePhotoHoldsTheDecoratedKiteInItsFrameWithoutPanelOrButtons) {
@@ -498,11 +548,13 @@ TEST_F(Decoration, AFailedPhotoShowsNoSuccessAndKeepsTheEarlierPhoto) {
     const auto earlier = pictures::fileBytes(writablePath() + "Image_Save_Plaster.png");
     ASSERT_FALSE(earlier.empty());
 
-    // The write cannot even start: its temporary file's name is taken by a folder.
-    std::filesystem::create_directories(writablePath() + ".Image_Save_Plaster.png.tmp/x");
+    // The write cannot even start: the disk is full.
     clearRecords();
     stroke(kOnKite + Vec2{0, 40}, kOnKite + Vec2{80, 40});
-    takePhoto();
+    {
+        oddentries::FullFor full(".Image_Save_Plaster.png.tmp");
+        takePhoto();
+    }
     EXPECT_TRUE(messageBoxes().empty());
     EXPECT_TRUE(javaCalls("saveToGallry").empty()) << "nothing to hand over";
     EXPECT_TRUE(logged("could not be saved"));
@@ -515,7 +567,6 @@ TEST_F(Decoration, AFailedPhotoShowsNoSuccessAndKeepsTheEarlierPhoto) {
     tap({512, 384});
     ASSERT_EQ(scene_->step(), phase2_decoration::Step::Decorating);
     advance(3.2);
-    std::filesystem::remove_all(writablePath() + ".Image_Save_Plaster.png.tmp");
     bridge().setMissing("com/quenda/breezle/NativeBridge", "saveToGallry");
     takePhoto();
     EXPECT_EQ(javaCalls("saveToGallry").size(), 1u);

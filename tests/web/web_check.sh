@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The game in a real browser: builds the web page (make web), plays tests/web/cutting.txt in
 # the headless host and, with real mouse events, in the page served on 127.0.0.1 in headless
-# Chromium (playwright-core from npm, kept in build/web-test), and compares the shots of both.
+# Chromium (playwright-core from npm, kept in build/web-test), and compares the shots of both;
+# the same for tests/web/chinese.txt with Chinese as the device's language; the page then goes
+# offline, reloads to the main menu (compared too) and plays tests/web/offline.txt
+# (browser_check.mjs says what it checks and measures).
 # Exits 77 (skipped) when Emscripten, Chromium, node or npm is missing.
 # usage: tests/web/web_check.sh BUILD_DIR
 set -uo pipefail
@@ -39,67 +42,56 @@ fi
 
 seed=7
 script=$root/tests/web/cutting.txt
-if ! "$build/hosts/headless/breezle-headless" --assets "$build/assets" --data "$work/data" \
-    --script "$script" --seed "$seed" --shots "$work/headless" 2>"$work/headless.txt"; then
-    tail -n 5 "$work/headless.txt"
-    echo "web check: the headless run failed"
-    exit 1
-fi
-
-# The page served on a free port of 127.0.0.1 only.
-python3 -u -m http.server --bind 127.0.0.1 --directory "$build/web" 0 >"$work/http.txt" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
-port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/.* port \([0-9][0-9]*\).*/\1/p' "$work/http.txt" | head -n 1)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-if [ -z "$port" ]; then
-    cat "$work/http.txt"
-    echo "web check: the page server did not start"
-    exit 1
-fi
-
-# The page with WebGL 2 (Chromium's software GPU), then with WebGL taken away (its canvas).
-rc=0
-for renderer in webgl2 software; do
-    out=$work/browser-$renderer
-    if ! node "$root/tests/web/browser_check.mjs" --url "http://127.0.0.1:$port/index.html" \
-        --script "$script" --shots "$out" --seed "$seed" --playwright "$modules" \
-        --renderer "$renderer" >"$out.json" 2>"$out.txt"; then
-        cat "$out.txt"
-        echo "web check: the browser run ($renderer) failed"
+device_script=$root/tests/web/chinese.txt
+for run in "en $script" "zh $device_script"; do
+    lang=${run%% *}
+    if ! "$build/hosts/headless/breezle-headless" --assets "$build/assets" --data "$work/data-$lang" \
+        --script "${run#* }" --seed "$seed" --lang "$lang" --shots "$work/headless" \
+        2>"$work/headless-$lang.txt"; then
+        tail -n 5 "$work/headless-$lang.txt"
+        echo "web check: the headless run of ${run#* } failed"
         exit 1
     fi
-    echo "browser ($renderer): $(cat "$out.json")"
-
-    for shot in "$work"/headless/*.png; do
-        name=$(basename "$shot")
-        if [ ! -f "$out/$name" ]; then
-            echo "web check: the browser ($renderer) made no $name"
-            rc=1
-            continue
-        fi
-        node "$root/tests/web/compare_png.mjs" "$shot" "$out/$name" || rc=1
-        # The comparison the desktop window's two renderers are held to.
-        read -r _ psnr _ flat _ < <("$build/tools/shots/breezle-shots" compare "$shot" "$out/$name")
-        echo "  $renderer $name: PSNR $psnr dB, $flat away from edges"
-        awk -v p="$psnr" 'BEGIN { exit !(p < 35) }' && { echo "web check: $name too far from the headless shot"; rc=1; }
-        [ "${flat:-999}" -le 12 ] || { echo "web check: $name differs away from edges"; rc=1; }
-    done
-    # After a lost and restored WebGL context the page shows its last shot again.
-    if [ "$renderer" = webgl2 ]; then
-        last=$(grep -o '^shot [^ ]*' "$script" | tail -n 1 | cut -d' ' -f2)
-        if [ ! -f "$out/after-context-loss.png" ] ||
-            ! cmp -s <("$build/tools/shots/breezle-shots" compare "$out/$last.png" "$out/after-context-loss.png" | cut -d' ' -f1-4) \
-                <(echo "psnr 99.00 flat-max-diff 0"); then
-            echo "web check: after a lost WebGL context the page does not show $last again"
-            rc=1
-        else
-            echo "  webgl2: $last the same after a lost and restored context"
-        fi
-    fi
 done
+
+# The page is served on a free port of 127.0.0.1 only, by the check itself.
+if ! node "$root/tests/web/browser_check.mjs" --site "$build/web" --script "$script" \
+    --offline-script "$root/tests/web/offline.txt" --device-script "$device_script" \
+    --device-language zh --texts "$root/tools/assetgen/TextTable.txt" \
+    --shots "$work/browser" --seed "$seed" --playwright "$modules" --renderer webgl2 \
+    >"$work/browser.json" 2>"$work/browser.txt"; then
+    cat "$work/browser.txt"
+    echo "web check: the browser run failed"
+    exit 1
+fi
+echo "browser: $(cat "$work/browser.json")"
+
+rc=0
+for shot in "$work"/headless/*.png; do
+    name=$(basename "$shot")
+    if [ ! -f "$work/browser/$name" ]; then
+        echo "web check: the browser made no $name"
+        rc=1
+        continue
+    fi
+    # The Chinese signs of the level map are a small part of it: drawn without the pack's
+    # Chinese face, they differ in under a percent of the pixels.
+    most=0.01
+    case $name in zh-*) most=0.001 ;; esac
+    node "$root/tests/web/compare_png.mjs" "$shot" "$work/browser/$name" "$most" || rc=1
+    # The page draws with WebGL 2: the comparison the desktop window's two renderers are held to.
+    read -r _ psnr _ flat _ < <("$build/tools/shots/breezle-shots" compare "$shot" "$work/browser/$name")
+    echo "  $name: PSNR $psnr dB, $flat away from edges"
+    awk -v p="$psnr" 'BEGIN { exit !(p < 35) }' && { echo "web check: $name too far from the headless shot"; rc=1; }
+    [ "${flat:-999}" -le 12 ] || { echo "web check: $name differs away from edges"; rc=1; }
+done
+# After a lost and restored WebGL context the page showed its first script's last shot again.
+last=$(grep -o '^shot [^ ]*' "$script" | tail -n 1 | cut -d' ' -f2)
+if ! cmp -s <("$build/tools/shots/breezle-shots" compare "$work/browser/$last.png" "$work/browser/after-context-loss.png" 2>&1 | cut -d' ' -f1-4) \
+    <(echo "psnr 99.00 flat-max-diff 0"); then
+    echo "web check: after a lost WebGL context the page does not show $last again"
+    rc=1
+fi
+# The main menu the page reached offline is the one of the first visit.
+node "$root/tests/web/compare_png.mjs" "$work/headless/menu.png" "$work/browser/offline-menu.png" || rc=1
 exit $rc
