@@ -18,6 +18,8 @@
 #include "DesktopMessageBox.h"
 #include "DesktopPaths.h"
 #include "FramePacer.h"
+#include "GlContext.h"
+#include "HeadlessHost.h"
 #include "HostApp.h"
 #include "Letterbox.h"
 #include "LogFile.h"
@@ -40,6 +42,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "render/Image.h"
+#include "render/Renderer.h"
 
 namespace desktop {
 namespace {
@@ -130,6 +133,7 @@ public:
                                               : gust::StderrLines::Notices);
         prepareDataFolder();
         if (!openWindow()) return kNoDisplayExit;
+        if (!options_.script.empty()) return playScript();
         setUpEngine();
         if (nothingSaved_)
             SDL_SetWindowTitle(window_.get(),
@@ -149,6 +153,77 @@ public:
 
 private:
     // --- start and end ---------------------------------------------------------------
+
+    // The headless host's session in this window: its virtual clock, input script and event
+    // log, with the shots drawn by this window's renderer.
+    int playScript() {
+        headless::HostOptions scripted;
+        static_cast<host::CommonOptions&>(scripted) = options_;
+        scripted.script = options_.script;
+        scripted.shots = options_.shots;
+        scripted.log = options_.log;
+        headless::DrawingHooks hooks;
+        hooks.writeShot = [this](const std::string& path, std::string* error) {
+            if (options_.benchFrames > 0) timeShot(path);
+            gust::Image shot = gl_ ? (drawGl(), readGlWindow()) : renderSoftwareFrame();
+            return shot.savePng(path, false, error);
+        };
+        hooks.surfaceRecreated = [this] { recreateContext(); };
+        return headless::runHeadless(scripted, hooks);
+    }
+
+    gust::Image renderSoftwareFrame() {
+        gust::Renderer renderer(&frame_);
+        gust::Director::getInstance()->render(renderer);
+        softwareDraws_ = renderer.backend().takeDrawCount();
+        return frame_;
+    }
+
+    // The shot's frame drawn again and again (--bench-frames): the main thread's time to draw
+    // one (for the GPU: to hand it over), the time until it is on screen, and the draw calls.
+    void timeShot(const std::string& path) {
+        const int n = options_.benchFrames;
+        long draws = 0;
+        // Once untimed: a screen's first frame uploads its pictures.
+        if (gl_) {
+            drawGl();
+            gl_->swap();
+            gl_->backend().readFrame();
+        }
+        double t0 = secondsNow(), handedOver = 0;
+        for (int i = 0; i < n; ++i) {
+            if (gl_) {
+                double t = secondsNow();
+                gl_->backend().takeDrawCount();
+                drawGl();
+                draws = gl_->backend().takeDrawCount();
+                handedOver += secondsNow() - t;
+                gl_->swap();
+            } else {
+                renderSoftwareFrame();
+                draws = softwareDraws_;
+            }
+        }
+        if (gl_) gl_->backend().readFrame();  // waits for the last frame to be drawn
+        double total = secondsNow() - t0;
+        if (!gl_) handedOver = total;
+        gust::log("breezle: bench %s main %.2f ms done %.2f ms draws %ld", path.c_str(),
+                  handedOver * 1000 / n, total * 1000 / n, draws);
+    }
+
+    // A new GPU context in place of the old, as after a driver reset; what the game drew into
+    // pictures in memory comes back with it.
+    void recreateContext() {
+        if (!gl_) return;
+        std::string why;
+        if (gl_->recreate(&why)) {
+            gust::log("breezle: the GPU context was made again");
+            frameDirty_ = true;
+            return;
+        }
+        gust::log("breezle: the GPU context cannot be made again (%s); quitting", why.c_str());
+        quit_ = true;
+    }
 
     static void noDisplay(const char* why) {
         std::fprintf(stderr,
@@ -199,9 +274,11 @@ private:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         // Opened as a window and then made full screen, which is the host's own job without a
         // window manager.
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        const bool wantGl = options_.renderer != "software";
+        if (wantGl) flags |= SDL_WINDOW_OPENGL;
         window_.reset(SDL_CreateWindow("Breezle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.windowWidth, options_.windowHeight,
-                                       SDL_WINDOW_RESIZABLE));
+                                       options_.windowWidth, options_.windowHeight, flags));
         if (!window_) {
             std::fprintf(
                 stderr,
@@ -209,6 +286,34 @@ private:
                 SDL_GetError());
             return false;
         }
+        if (!(wantGl ? openGl() : false) && !openSoftware()) return false;
+        setWindowIcon();
+        makeCursors();
+        if (options_.fullscreen) setFullscreen(true);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.get(), &w, &h);
+        return resizeFrame(w, h);
+    }
+
+    // The GPU draws the scene straight into the window. Said once either way; without a
+    // context of the needed version the software renderer draws instead.
+    bool openGl() {
+        std::string why;
+        gl_ = GlContext::open(window_.get(), &why);
+        if (!gl_) {
+            gust::log("breezle: drawing with the software renderer: %s", why.c_str());
+            return false;
+        }
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+        gust::log("breezle: drawing with the GPU, %s%s", gl_->backend().versionName().c_str(),
+                  vsync_ ? ", vsync" : ", 60 Hz cap");
+        glRenderer_ = std::make_unique<gust::Renderer>(gl_->backend());
+        return true;
+    }
+
+    // The engine's software renderer draws into a picture in memory, shown through a
+    // streaming texture.
+    bool openSoftware() {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
@@ -216,16 +321,12 @@ private:
             std::fprintf(stderr, "breezle: cannot draw into the window (%s)\n", SDL_GetError());
             return false;
         }
-        setWindowIcon();
-        makeCursors();
-        if (options_.fullscreen) setFullscreen(true);
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_.get(), &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        gust::log("breezle: drawing with %s%s", info.name, vsync_ ? ", vsync" : ", 60 Hz cap");
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_.get(), &w, &h);
-        return resizeFrame(w, h);
+        gust::log("breezle: drawing with the software renderer through %s%s", info.name,
+                  vsync_ ? ", vsync" : ", 60 Hz cap");
+        return true;
     }
 
     // The game's icon from its asset pack (the largest that is there); the window manager's
@@ -367,6 +468,8 @@ private:
         texture_.reset();
         handCursor_.reset();
         arrowCursor_.reset();
+        glRenderer_.reset();
+        gl_.reset();
         renderer_.reset();
         window_.reset();
         if (sdlUp_) SDL_Quit();
@@ -387,6 +490,7 @@ private:
         const int w = view_.width, h = view_.height;
         if (w == frame_.width() && h == frame_.height()) return true;
         gust::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        if (gl_) return true;
         frame_ = gust::Image(w, h);
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STREAMING, w, h));
@@ -416,9 +520,9 @@ private:
             for (int i = 0; i < steps; ++i) step();
             updateCursor();
             if (steps > 0 && gust::Director::getInstance()->isAnimating()) frameDirty_ = true;
-            present();
+            bool shown = present();
             countFrame(steps);
-            if (vsync_)
+            if (vsync_ && shown)
                 checkVsync();
             else
                 waitUntil(pacer_.nextStepTime());
@@ -465,7 +569,9 @@ private:
             rec->clear();  // silent play keeps no history
     }
 
-    void present() {
+    // False when nothing was shown (the GPU's window keeps its last picture).
+    bool present() {
+        if (gl_) return presentGl();
         if (frameDirty_) {
             double t0 = secondsNow();
             gust::Director::getInstance()->render(frame_);
@@ -484,6 +590,48 @@ private:
             if (saveWindowShot(path)) gust::notice("breezle: screenshot saved to %s", path.c_str());
         }
         SDL_RenderPresent(renderer_.get());
+        return true;
+    }
+
+    // The scene straight into the window's back buffer, bars and all. A picture unchanged
+    // since the last one is not drawn again: the window keeps showing it.
+    bool presentGl() {
+        if (!frameDirty_ && !shotRequested_) return false;
+        double t0 = secondsNow();
+        drawGl();
+        frameDirty_ = false;
+        stats_.drawn++;
+        stats_.drawSeconds += secondsNow() - t0;
+        if (shotRequested_) {
+            shotRequested_ = false;
+            std::string path =
+                gust::FileUtils::shared().getWritablePath() + "screenshot-" + timestamp() + ".png";
+            if (saveWindowShot(path)) gust::notice("breezle: screenshot saved to %s", path.c_str());
+        }
+        gl_->swap();
+        return true;
+    }
+
+    void drawGl() {
+        gust::GlRenderBackend& gpu = gl_->backend();
+        gpu.setFrame(view_.x, view_.y, view_.width, view_.height, windowH_);
+        gpu.clearWindow({0, 0, 0, 255});
+        gust::Director::getInstance()->render(*glRenderer_);
+        card_.drawOver(*glRenderer_);
+    }
+
+    // The window as the GPU drew it: the frame read back, on black where the bars are.
+    gust::Image readGlWindow() {
+        gust::Image frame = gl_->backend().readFrame();
+        gust::Image window(windowW_, windowH_);
+        window.fill({0, 0, 0, 255});
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                gust::Color4B c = frame.pixel(x, y);
+                c.a = 255;
+                window.setPixel(view_.x + x, view_.y + y, c);
+            }
+        return window;
     }
 
     // Black bars around the frame.
@@ -502,13 +650,20 @@ private:
     // What the window shows, drawn again and read back from the renderer (after a present the
     // back buffer holds nothing defined); the engine's frame when the renderer cannot be read.
     bool saveWindowShot(const std::string& path) {
-        drawFrame();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-        gust::Image shot(w, h);
-        if (shot.empty() || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
-                                                 shot.data(), static_cast<int>(shot.stride())) != 0)
-            shot = frame_;
+        gust::Image shot;
+        if (gl_) {
+            drawGl();
+            shot = readGlWindow();
+        } else {
+            drawFrame();
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+            shot = gust::Image(w, h);
+            if (shot.empty() ||
+                SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(),
+                                     static_cast<int>(shot.stride())) != 0)
+                shot = frame_;
+        }
         std::string error;
         if (!shot.savePng(path, false, &error)) {
             gust::notice("breezle: cannot save the screenshot %s: %s", path.c_str(), error.c_str());
@@ -679,14 +834,17 @@ private:
     SdlPtr<SDL_Window> window_;
     bool coveringScreen_ = false;  // full screen made by the host (no window manager)
     SDL_Rect windowed_{};          // where the window was before
-    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Renderer> renderer_;  // the software renderer's way into the window
     SdlPtr<SDL_Texture> texture_;
+    std::unique_ptr<GlContext> gl_;  // or the GPU's
+    std::unique_ptr<gust::Renderer> glRenderer_;
     SdlPtr<SDL_Cursor> handCursor_, arrowCursor_;
     CursorShape cursorShape_ = CursorShape::Arrow;
     bool vsync_ = false;
     double lastPresent_ = 0;
     int fastFrames_ = 0;
     gust::Image frame_;
+    long softwareDraws_ = 0;
     Viewport view_;
     int windowW_ = 0, windowH_ = 0;
     bool frameDirty_ = true;

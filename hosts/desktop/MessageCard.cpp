@@ -90,7 +90,11 @@ void MessageCard::dismiss() {
 void MessageCard::drawOver(gust::Image& frame) {
     if (!root_) return;
     gust::Renderer renderer(&frame);
-    renderer.drawScene(root_.get(), designSize_);
+    drawOver(renderer);
+}
+
+void MessageCard::drawOver(gust::Renderer& renderer) {
+    if (root_) renderer.drawScene(root_.get(), designSize_);
 }
 
 }  // namespace desktop

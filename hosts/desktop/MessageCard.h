@@ -8,6 +8,7 @@
 
 #include "core/Node.h"
 #include "core/Ref.h"
+#include "render/Renderer.h"
 #include "render/Image.h"
 
 namespace desktop {
@@ -34,6 +35,8 @@ public:
 
     // Draws the card over the game's picture in `frame`.
     void drawOver(gust::Image& frame);
+    // The same through any renderer (the GPU's draws straight into the window's frame).
+    void drawOver(gust::Renderer& renderer);
     // The card in design points (y up), border included in its outline; empty while none
     // shows.
     const gust::Rect& bounds() const { return bounds_; }

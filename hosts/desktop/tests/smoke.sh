@@ -27,11 +27,12 @@ echo "Xvfb on $DISPLAY"
 
 # The mixer backend runs against SDL's file-writing audio driver: real mixing, no sound card.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-# Xvfb has no graphics card: SDL's own software renderer draws straight into the X window
-# instead of going through an emulated OpenGL. (The emulated driver is unloaded at exit, after
-# which the sanitizer build cannot tell its bookkeeping from a leak.)
+# Xvfb has no graphics card: the engine's software renderer and SDL's own draw straight into
+# the X window instead of going through an emulated OpenGL. (The emulated driver is unloaded at
+# exit, after which the sanitizer build cannot tell its bookkeeping from a leak; the GPU
+# renderer has its own tests, desktop_gl_renderer and desktop_renderers.)
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-args=(--data "$work/data" --trace-input --quit-after 8 --shot "$work/shot.png" --seed 3)
+args=(--renderer software --data "$work/data" --trace-input --quit-after 8 --shot "$work/shot.png" --seed 3)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
@@ -155,7 +156,7 @@ for display in "" ":9999"; do
 done
 
 # Without an audio device the game plays silently, saying so once.
-SDL_AUDIODRIVER=no-such-driver "$bin" --data "$work/data3" --quit-after 0.5 >/dev/null 2>"$work/silent.err"
+SDL_AUDIODRIVER=no-such-driver "$bin" --renderer software --data "$work/data3" --quit-after 0.5 >/dev/null 2>"$work/silent.err"
 rc=$?
 if [ $rc -ne 0 ] || [ "$(grep -c 'no audio device' "$work/silent.err")" -ne 1 ]; then
     echo "FAIL: without audio: exit $rc, stderr:"; cat "$work/silent.err"; exit 1
