@@ -1,6 +1,7 @@
 #include "KiteSnapshot.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "GameGlobals.h"
 #include "KiteSaveSet.h"
@@ -10,6 +11,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
 #include "render/TextureCache.h"
@@ -47,10 +49,30 @@ std::string photoName() {
 }
 
 // The snapshot, the photo and the clipped kite change as one (KiteSaveSet.h): the save opens
-// with the snapshot and holds once the clipped kite is written.
-bool failed() {
+// with the snapshot and holds once the clipped kite is written. The three are encoded and
+// written in the background (RenderTarget::saveToFileLater), in order; the clipped kite's
+// write is the last of them, so when it is done the set holds, or rolls back if any of the
+// three failed.
+std::shared_ptr<bool> setWritten;  // all writes of the open set so far succeeded
+
+void saveInSet(RenderTarget* target, const std::string& name, bool last) {
+    if (!setWritten) setWritten = std::make_shared<bool>(true);
+    target->saveToFileLater(name, true, [written = setWritten, last](bool ok) {
+        *written = *written && ok;
+        if (!last) return;
+        if (*written)
+            KiteSaveSet::commit();
+        else
+            KiteSaveSet::rollBack();
+    });
+    if (last) setWritten.reset();
+}
+
+// A save given up part-way: what is on its way lands first, then the earlier pictures come back.
+void rollBack() {
+    WriteQueue::shared().finishAll();
+    setWritten.reset();
     KiteSaveSet::rollBack();
-    return false;
 }
 }  // namespace
 
@@ -65,6 +87,8 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
     emptyTextureCache();
     RenderTarget* target = windowTarget();
     if (!target) return false;
+    // A set before this one, still being written, finishes first.
+    WriteQueue::shared().finishAll();
     if (!KiteSaveSet::begin({setup.snapshotFile, photoName(), setup.clippedFile})) return false;
     for (Node* n : parts.hiddenWhileSnapping) n->setVisible(false);
     const float scaleX = layer->getScaleX(), scaleY = layer->getScaleY();
@@ -77,7 +101,8 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
         n->setLocalZOrder(kShownAgainZ);
         n->setVisible(true);
     }
-    return target->saveToFile(setup.snapshotFile, true) || failed();
+    saveInSet(target, setup.snapshotFile, false);
+    return true;
 }
 
 Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
@@ -107,7 +132,10 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     target->end();
 
     const std::string name = photoName();
-    target->saveToFile(name, true);
+    if (KiteSaveSet::isOpen())
+        saveInSet(target, name, false);
+    else
+        target->saveToFileLater(name, true);
     log("%s", writablePathOf(name).c_str());
 
     Sprite* clipped = Sprite::createWithTexture(target->getTexture());
@@ -121,7 +149,7 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
 Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
                  const SceneParts& parts) {
     if (!layer || !kiteMask) {
-        KiteSaveSet::rollBack();
+        rollBack();
         return nullptr;
     }
     const std::string snapshotPath = writablePathOf(setup.snapshotFile);
@@ -131,7 +159,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     if (TextureCache::shared().isMissing(picture)) {
         log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
             snapshotPath.c_str());
-        KiteSaveSet::rollBack();
+        rollBack();
         return nullptr;
     }
     Sprite* snapshot = Sprite::createWithTexture(picture);
@@ -143,7 +171,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 
     Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
     if (!clipped) {
-        KiteSaveSet::rollBack();
+        rollBack();
         return nullptr;
     }
     layer->addChild(clipped, setup.clippedZOrder);
@@ -158,13 +186,13 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
         clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
         if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
         target->end();
-        if (target->saveToFile(setup.clippedFile, true))
-            KiteSaveSet::commit();
+        if (KiteSaveSet::isOpen())
+            saveInSet(target, setup.clippedFile, true);
         else
-            KiteSaveSet::rollBack();
+            target->saveToFileLater(setup.clippedFile, true);
         log("%s", writablePathOf(setup.clippedFile).c_str());
     } else {
-        KiteSaveSet::rollBack();
+        rollBack();
     }
     if (parts.afterSaving) parts.afterSaving(clipped);
     return clipped;
@@ -173,7 +201,9 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
     if (isFromLevel == 1) return stockPicture;
     const std::string path = writablePathOf(savedFile);
-    if (!FileUtils::isRegularFile(path)) return stockPicture;
+    // A picture still on its way to the file is read from memory (the texture cache has it).
+    if (!RenderTarget::pictureBeingSaved(path) && !FileUtils::isRegularFile(path))
+        return stockPicture;
     // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
     // would show as the missing-picture placeholder.
     TextureCache& cache = TextureCache::shared();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "platform/WriteQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,7 @@ void FileUtils::addSearchPath(const std::string& path) {
 }
 
 bool FileUtils::isRegularFile(const std::string& path) {
+    WriteQueue::shared().waitFor(path);  // a file being written is there once it is whole
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -88,6 +90,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
+    WriteQueue::shared().waitFor(path);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     std::streamoff size = in.tellg();

@@ -48,13 +48,14 @@ public:
     void setWritablePath(const std::string& dir);  // ends with '/'
     std::string getWritablePath() const;           // creates the folder on first use
 
+    // Both wait for a write of the file still on the write queue (WriteQueue.h).
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
     // Written atomically: temporary file in the same folder, fsync, rename, fsync the folder.
     // Either the old or the new content survives a crash at any moment; never a torn file.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size,
                                 const FileSystemCalls& calls = FileSystemCalls::posix());
     static bool createDirectories(const std::string& dir);
-    static bool isRegularFile(const std::string& path);
+    static bool isRegularFile(const std::string& path);  // waits as readFile does
 
 private:
     std::vector<std::string> searchPaths_;

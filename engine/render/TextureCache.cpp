@@ -4,6 +4,7 @@
 
 #include "platform/FileUtils.h"
 #include "render/DecodePool.h"
+#include "render/RenderTarget.h"
 #include "platform/Log.h"
 
 namespace gust {
@@ -57,6 +58,11 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         reportedMissing_.insert(fileName);  // logged when its decoding failed
         textures_.erase(it);
         return placeholder();
+    }
+    // A picture still being written to its file is taken from memory, as the file will hold it.
+    if (const Image* saving = RenderTarget::pictureBeingSaved(fileName)) {
+        reportedMissing_.erase(fileName);
+        return addImage(Image(*saving), fileName);
     }
     std::string path = FileUtils::shared().fullPathForFilename(fileName);
     std::string error = "not found";

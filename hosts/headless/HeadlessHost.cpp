@@ -21,6 +21,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/WriteQueue.h"
 #if __has_include("render/Image.h")
 #include "render/Image.h"
 #define HEADLESS_HAS_RENDER 1
@@ -131,11 +132,16 @@ public:
                 ++next;
             }
             if (quit || frame == last) break;
+            const double inputMs = FrameProfile::now() - inputStart;
+            // Files saved in the background are reported at the time they were saved, so
+            // that a run logs the same every time (a window host does not wait for them).
+            gust::WriteQueue::shared().finishAll();
             // What the frame does happens at the game time it reaches.
             now_ = (frame + 1) * kStep;
             const double updateStart = FrameProfile::now();
             gust::Director::getInstance()->mainLoop();
-            if (profile_.on()) profileFrame(updateStart - inputStart, updateStart);
+            if (profile_.on()) profileFrame(inputMs, updateStart);
+            gust::WriteQueue::shared().finishAll();
         }
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - wallStart)

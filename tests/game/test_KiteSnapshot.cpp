@@ -27,11 +27,14 @@ protected:
         layer->addChild(kite, 5);
     }
     std::string path(const std::string& name) const { return writablePath() + name; }
+    // What the files hold once the frame's background writes are in.
     Image load(const std::string& name) const {
+        writesLand();
         auto image = Image::loadPng(path(name));
         return image ? *image : Image();
     }
     void expectRgbaPng(const std::string& name, int w, int h) const {
+        writesLand();
         auto header = pictures::pngHeader(path(name));
         EXPECT_EQ(header.width, w) << name;
         EXPECT_EQ(header.height, h) << name;
@@ -114,6 +117,11 @@ TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
     EXPECT_EQ(clipped->getParent(), layer);
     EXPECT_EQ(clipped->getLocalZOrder(), 100);
     EXPECT_EQ(clipped->getPosition(), Vec2(512, 384));
+    // The next scene, made in the same frame while the files are still being written, gets
+    // the kite from memory: what the file will hold.
+    ASSERT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
+              path("Image_Save_Kites.png"));
+    const Image early = TextureCache::shared().addImage(path("Image_Save_Kites.png"))->getImage();
 
     expectRgbaPng("Image_Save_Kites.png", 1024, 768);
     Image saved = load("Image_Save_Kites.png");
@@ -122,6 +130,7 @@ TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
     EXPECT_NEAR(at(saved, 611, 384).r, kRed.r, 1);
     EXPECT_NEAR(at(saved, 462, 384).a, pictures::rampAlpha(50, 200), 2) << "soft outline";
     EXPECT_NEAR(at(saved, 462, 384).r, kRed.r, 1) << "not darkened at the outline";
+    EXPECT_EQ(early, saved);
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));
 }
@@ -148,6 +157,7 @@ TEST_F(KiteSnapshotTest, DecorationDrawsItsTailOverTheClipAndKnotHandsBackTheCli
                                               .afterSaving = [&](Sprite* s) { handedBack = s; }});
     EXPECT_EQ(handedBack, clipped);
     EXPECT_EQ(clipped->getLocalZOrder(), 0);
+    writesLand();
     EXPECT_TRUE(fileWritten("Image_Save_Kites1.png"));
 }
 
@@ -168,6 +178,7 @@ TEST_F(KiteSnapshotTest, LaterSnapshotWinsAndIsTheOneClipped) {
 TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
     KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    writesLand();
     const std::vector<char> before = pictures::fileBytes(path("Image_Save_Kites.png"));
     const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
     const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
@@ -177,6 +188,7 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     kite->setColor({0, 0, 255});
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
     KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    writesLand();
     EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
     // The other two pictures of the save, already written, are the earlier ones again.
     EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
