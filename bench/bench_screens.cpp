@@ -12,6 +12,7 @@
 //
 // The game runs on one pinned core (--cpu, default: the one it starts on); the picture decoding
 // and the file writing run on the engine's workers, started before the pinning, on the others.
+// --draw-threads N draws each frame on N threads in bands, pinned to N cores from --cpu on.
 // --window may be given more than once (default 1024x768 and 2048x1536); --keep leaves each
 // window's profile (profile-WxH.csv) and event log there. A new moment is one row of kMoments.
 #include <sched.h>
@@ -29,6 +30,7 @@
 
 #include "HeadlessHost.h"
 #include "Script.h"
+#include "platform/WriteQueue.h"
 #include "render/DecodePool.h"
 
 #ifndef BENCH_SOURCE_DIR
@@ -215,7 +217,7 @@ void report(std::vector<Frame>& frames, const std::vector<size_t>& starts,
 int main(int argc, char** argv) {
     std::string assets = BENCH_BINARY_DIR "/assets",
                 scripts = BENCH_SOURCE_DIR "/hosts/headless/scripts", keep;
-    int cpu = sched_getcpu();
+    int cpu = sched_getcpu(), drawThreads = 1;
     std::vector<std::pair<int, int>> windows;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string a = argv[i];
@@ -223,17 +225,20 @@ int main(int argc, char** argv) {
         if (a == "--scripts") scripts = argv[++i];
         if (a == "--cpu") cpu = std::atoi(argv[++i]);
         if (a == "--keep") keep = argv[++i];
+        if (a == "--draw-threads") drawThreads = std::max(1, std::atoi(argv[++i]));
         if (a == "--window") {
             int w = 0, h = 0;
             if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2) windows.emplace_back(w, h);
         }
     }
     if (windows.empty()) windows = {{1024, 768}, {2048, 1536}};
-    // The workers start before the pinning, so they run on the other cores.
+    // The workers start before the pinning, so they run on the other cores; the drawing
+    // threads start after it, on the cores given to the drawing.
     int workers = gust::DecodePool::shared().workers();
+    gust::WriteQueue::shared().isWriting("");
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
+    for (int i = 0; i < drawThreads; ++i) CPU_SET(cpu + i, &set);
     sched_setaffinity(0, sizeof set, &set);
 
     const std::string script = scripts + "/game.txt";
@@ -250,15 +255,16 @@ int main(int argc, char** argv) {
         options.script = script;
         options.windowWidth = w;
         options.windowHeight = h;
+        options.drawThreads = drawThreads;
         host::resolveFolders(options);
         options.profile = (out / ("profile-" + size + ".csv")).string();
         options.log = (out / ("events-" + size + ".jsonl")).string();
         if (int rc = headless::runHeadless(options); rc != 0) return rc;
         std::vector<Frame> frames = readProfile(options.profile);
         std::printf(
-            "\n# game.txt, every frame stepped and drawn at %s on cpu %d (decoding on %d "
-            "workers); ms per frame\n",
-            size.c_str(), cpu, workers);
+            "\n# game.txt, every frame stepped and drawn at %s on cpu %d (drawing on %d "
+            "threads from there, decoding on %d workers); ms per frame\n",
+            size.c_str(), cpu, drawThreads, workers);
         Totals window;
         report(frames, sceneStarts(options.log, frames), inputs, window);
         std::printf(

@@ -35,6 +35,11 @@ Image halved(const Image& from) {
 }  // namespace
 
 const Image& PremultipliedCache::get(const Image& picture, bool selfPremultiplied) {
+    std::lock_guard lock(mutex_);
+    return getLocked(picture, selfPremultiplied);
+}
+
+const Image& PremultipliedCache::getLocked(const Image& picture, bool selfPremultiplied) {
     if (valid_) return self_ ? picture : pixels_;
     valid_ = true;
     self_ = selfPremultiplied;
@@ -50,9 +55,11 @@ const Image& PremultipliedCache::get(const Image& picture, bool selfPremultiplie
 }
 
 const Image& PremultipliedCache::reduced(const Image& picture, bool selfPremultiplied, int level) {
-    const Image& base = get(picture, selfPremultiplied);
+    std::lock_guard lock(mutex_);
+    const Image& base = getLocked(picture, selfPremultiplied);
     level = std::clamp(level, 0, levelCount(picture.width(), picture.height()));
-    while (int(levels_.size()) < level) levels_.push_back(halved(levels_.empty() ? base : levels_.back()));
+    while (int(levels_.size()) < level)
+        levels_.push_back(halved(levels_.empty() ? base : levels_.back()));
     return level == 0 ? base : levels_[size_t(level - 1)];
 }
 

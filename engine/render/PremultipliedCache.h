@@ -8,7 +8,8 @@
 // target's), is the picture itself. Reduced copy k is 2^k times smaller on each side (sides
 // rounded up, down to 1 x 1); each texel is the rounded mean of the 2 x 2 texels below it (an
 // odd last column or row counts twice), so a one-texel checkerboard becomes an even grey.
-#include <vector>
+#include <deque>
+#include <mutex>
 
 #include "render/Image.h"
 
@@ -16,6 +17,14 @@ namespace gust {
 
 class PremultipliedCache {
 public:
+    PremultipliedCache() = default;
+    // Moved with what it holds; the lock is the new one's own.
+    PremultipliedCache(PremultipliedCache&& o) noexcept
+        : pixels_(std::move(o.pixels_)),
+          levels_(std::move(o.levels_)),
+          valid_(o.valid_),
+          self_(o.self_) {}
+
     // Made on the first call after a change; `picture` must be the picture the cache belongs
     // to. `selfPremultiplied`: the picture is opaque or premultiplied already.
     const Image& get(const Image& picture, bool selfPremultiplied);
@@ -23,16 +32,25 @@ public:
     const Image& reduced(const Image& picture, bool selfPremultiplied, int level);
     // How many halvings a picture of this size has before it is 1 x 1.
     static int levelCount(int width, int height);
-    bool valid() const { return valid_; }
+    bool valid() const {
+        std::lock_guard lock(mutex_);
+        return valid_;
+    }
     void invalidate() {
+        std::lock_guard lock(mutex_);
         valid_ = false;
         pixels_ = Image();
         levels_.clear();
     }
 
 private:
+    const Image& getLocked(const Image& picture, bool selfPremultiplied);
+
+    // The bands of one frame (Rasterizer::endBands) may ask for the same copies at once; a
+    // copy once made stays where it is (a deque does not move its elements as it grows).
+    mutable std::mutex mutex_;
     Image pixels_;
-    std::vector<Image> levels_;  // levels_[k - 1] is reduced copy k
+    std::deque<Image> levels_;  // levels_[k - 1] is reduced copy k
     bool valid_ = false;
     bool self_ = false;
 };

@@ -1,8 +1,10 @@
 #include "render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Node.h"
+#include "render/BandPool.h"
 #include "render/Texture.h"
 
 namespace gust {
@@ -32,6 +34,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect,
     draw.premultiplied = texture.premultipliedCache();
     draw.tint = tint;
     draw.toSurface = transform * texelToNode;
+    if (banded_) kept_.emplace_back(const_cast<Texture*>(&texture));
     withBlend(blend, [&] { raster_.drawImage(draw); });
 }
 
@@ -75,6 +78,33 @@ AffineTransform Renderer::frameTransform(const Size& designSize, int frameWidth,
 void Renderer::drawScene(Node* scene, const Size& designSize) {
     if (!scene || !surface()) return;
     scene->visit(*this, frameTransform(designSize, surface()->width(), surface()->height()));
+}
+
+namespace {
+int gFrameThreads = 1;
+// A few bands per thread, so that a thread done with an empty band of sky takes another.
+constexpr int kBandsPerThread = 3;
+}  // namespace
+
+void Renderer::setFrameThreads(int threads) {
+    gFrameThreads = std::clamp(threads, 1, 64);
+    BandPool::shared().setThreads(gFrameThreads);
+}
+int Renderer::frameThreads() {
+    return BandPool::shared().threads();
+}
+
+void Renderer::beginBands() {
+    if (frameThreads() < 2 || banded_) return;
+    banded_ = true;
+    raster_.beginBands();
+}
+
+void Renderer::endBands() {
+    if (!banded_) return;
+    raster_.endBands(frameThreads() * kBandsPerThread);
+    banded_ = false;
+    kept_.clear();
 }
 
 Renderer* Renderer::current() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/Ref.h"
 #include "core/Types.h"
 #include "render/Rasterizer.h"
 
@@ -55,6 +56,14 @@ public:
     // Draws `scene` and its subtree with the frame transform onto this renderer's surface.
     void drawScene(Node* scene, const Size& designSize);
 
+    // The window's frame drawn by frameThreads() threads (Rasterizer::beginBands): between
+    // beginBands() and endBands() the drawing is kept, with the textures it reads, and
+    // endBands() draws it all at once. One thread draws straight away.
+    void beginBands();
+    void endBands();
+    static void setFrameThreads(int threads);
+    static int frameThreads();
+
     // The renderer of the innermost render target between begin() and end(), else null.
     static Renderer* current();
     static void pushCurrent(Renderer* r);
@@ -69,6 +78,8 @@ private:
     }
 
     Rasterizer raster_;
+    bool banded_ = false;
+    std::vector<RefPtr<Ref>> kept_;  // the textures the kept drawing reads
 };
 
 }  // namespace gust

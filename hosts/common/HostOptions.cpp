@@ -158,6 +158,13 @@ OptionResult parseCommonOption(const char* program, const std::string& a, const 
             std::fprintf(stderr, "%s: --window takes WIDTHxHEIGHT (16 to 8192)\n", program);
             return OptionResult::Bad;
         }
+    } else if (a == "--draw-threads") {
+        unsigned long long n = 0;
+        if (!parseWholeNumber(v, 64, n) || n < 1) {
+            std::fprintf(stderr, "%s: --draw-threads takes a whole number from 1 to 64\n", program);
+            return OptionResult::Bad;
+        }
+        o.drawThreads = int(n);
     } else {
         return OptionResult::NotCommon;
     }

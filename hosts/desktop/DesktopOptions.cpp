@@ -18,6 +18,7 @@ void usage(std::FILE* to) {
         "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--fullscreen] [--stretch]\n"
         "       [--lang CODE] [--seed N] [--analytics-url URL] [--scale N]\n"
         "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats]\n"
+        "       [--draw-threads N]\n"
         "\n"
         "Make a paper kite step by step and fly it in the park: a touch game for young children,\n"
         "played here with the mouse (or a touch screen). Escape is the back key, F11 switches\n"
@@ -38,6 +39,7 @@ void usage(std::FILE* to) {
         "  --shot FILE           save a screenshot of the window when quitting\n"
         "  --trace-input         log every input handed to the game\n"
         "  --stats               log frames and steps per second every few seconds\n"
+        "  --draw-threads N      threads drawing each frame (default: up to 4, one a core)\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
 }

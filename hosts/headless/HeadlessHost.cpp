@@ -24,6 +24,7 @@
 #include "platform/WriteQueue.h"
 #if __has_include("render/Image.h")
 #include "render/Image.h"
+#include "render/Renderer.h"
 #define HEADLESS_HAS_RENDER 1
 #endif
 
@@ -35,7 +36,7 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: breezle-headless --assets DIR --data DIR [--script FILE] [--log FILE]\n"
                  "       [--shots DIR] [--seed N] [--window WxH] [--until SECONDS] [--lang CODE]\n"
-                 "       [--analytics-url URL] [--profile FILE] [--demo]\n");
+                 "       [--analytics-url URL] [--profile FILE] [--draw-threads N] [--demo]\n");
 }
 
 // The folder an output file of ours goes in, made when missing.
@@ -184,6 +185,10 @@ private:
         Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
         Director::getInstance()->setFrameSize(static_cast<float>(options_.windowWidth),
                                               static_cast<float>(options_.windowHeight));
+#ifdef HEADLESS_HAS_RENDER
+        // One thread unless asked: runs side by side (tests, benchmarks) share the machine.
+        Renderer::setFrameThreads(options_.drawThreads > 0 ? options_.drawThreads : 1);
+#endif
         Application::setDeviceLanguageCode(options_.lang);
     }
 
