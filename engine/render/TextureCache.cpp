@@ -31,8 +31,11 @@ Texture* TextureCache::placeholder() {
 
 namespace {
 
-// Files below this size decode in less time than handing them to a worker takes.
+// Pictures below both sizes decode in less time than handing them to a worker takes. The
+// pixel count counts too: a large picture of few colours is a small file that still takes
+// long to inflate and unfilter.
 constexpr size_t kDecodeAsyncBytes = 16 * 1024;
+constexpr size_t kDecodeAsyncPixels = 128 * 128;
 
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -70,8 +73,8 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     if (!path.empty() && !bytes) error = "cannot read " + path;
     int w = 0, h = 0;
     // A name known to be broken is read here again, so that it gives the placeholder.
-    if (bytes && bytes->size() >= kDecodeAsyncBytes && !reportedMissing_.count(fileName) &&
-        pngSize(*bytes, w, h)) {
+    if (bytes && !reportedMissing_.count(fileName) && pngSize(*bytes, w, h) &&
+        (bytes->size() >= kDecodeAsyncBytes || size_t(w) * size_t(h) >= kDecodeAsyncPixels)) {
         Texture* t =
             Texture::createPending(w, h, DecodePool::shared().decodePng(std::move(*bytes)));
         t->setKey(fileName);
