@@ -1,7 +1,6 @@
 #include "KiteSnapshot.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "GameGlobals.h"
 #include "KiteSaveSet.h"
@@ -11,7 +10,6 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
-#include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
 #include "render/TextureCache.h"
@@ -49,30 +47,28 @@ std::string photoName() {
 }
 
 // The snapshot, the photo and the clipped kite change as one (KiteSaveSet.h): the save opens
-// with the snapshot and holds once the clipped kite is written. The three are encoded and
-// written in the background (RenderTarget::saveToFileLater), in order; the clipped kite's
-// write is the last of them, so when it is done the set holds, or rolls back if any of the
-// three failed.
-std::shared_ptr<bool> setWritten;  // all writes of the open set so far succeeded
-
-void saveInSet(RenderTarget* target, const std::string& name, bool last) {
-    if (!setWritten) setWritten = std::make_shared<bool>(true);
-    target->saveToFileLater(name, true, [written = setWritten, last](bool ok) {
-        *written = *written && ok;
-        if (!last) return;
-        if (*written)
-            KiteSaveSet::commit();
-        else
-            KiteSaveSet::rollBack();
-    });
-    if (last) setWritten.reset();
+// with the snapshot and holds once the clipped kite is written. After a failure nothing more
+// is written: the earlier kite stays, as after a kill.
+bool failed(const char* why) {
+    KiteSaveSet::rollBack(why);
+    return false;
+}
+Sprite* notSaved(const char* why) {
+    KiteSaveSet::rollBack(why);
+    return nullptr;
 }
 
-// A save given up part-way: what is on its way lands first, then the earlier pictures come back.
-void rollBack() {
-    WriteQueue::shared().finishAll();
-    setWritten.reset();
-    KiteSaveSet::rollBack();
+// The clipped kite as it goes into its file, the decoration's tail over it.
+bool saveClipped(Sprite* clipped, const KiteSnapshotFiles& setup, Node* drawnOver) {
+    RenderTarget* target = windowTarget();
+    if (!target) return false;
+    target->begin();
+    target->visitNode(clipped);
+    if (drawnOver) target->visitNode(drawnOver);
+    target->end();
+    const bool saved = target->saveToFile(setup.clippedFile, true);
+    log("%s", KiteSnapshot::writablePathOf(setup.clippedFile).c_str());
+    return saved;
 }
 }  // namespace
 
@@ -87,8 +83,6 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
     emptyTextureCache();
     RenderTarget* target = windowTarget();
     if (!target) return false;
-    // A set before this one, still being written, finishes first.
-    WriteQueue::shared().finishAll();
     if (!KiteSaveSet::begin({setup.snapshotFile, photoName(), setup.clippedFile})) return false;
     for (Node* n : parts.hiddenWhileSnapping) n->setVisible(false);
     const float scaleX = layer->getScaleX(), scaleY = layer->getScaleY();
@@ -101,8 +95,7 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
         n->setLocalZOrder(kShownAgainZ);
         n->setVisible(true);
     }
-    saveInSet(target, setup.snapshotFile, false);
-    return true;
+    return target->saveToFile(setup.snapshotFile, true) || failed("the snapshot was not written");
 }
 
 Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
@@ -126,10 +119,8 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     target->end();
 
     const std::string name = photoName();
-    if (KiteSaveSet::isOpen())
-        saveInSet(target, name, false);
-    else
-        target->saveToFileLater(name, true);
+    // Inside a kite save the photo is one of its pictures: without it the save is off.
+    if (!target->saveToFile(name, true)) failed("the clipped photo was not written");
     log("%s", writablePathOf(name).c_str());
 
     Sprite* clipped = Sprite::createWithTexture(target->getTexture());
@@ -142,20 +133,15 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
 
 Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
                  const SceneParts& parts) {
-    if (!layer || !kiteMask) {
-        rollBack();
-        return nullptr;
-    }
+    // The snapshot of this save was not written: the file there is an earlier kite's.
+    if (!KiteSaveSet::isOpen()) return nullptr;
+    if (!layer || !kiteMask) return notSaved("no scene or kite outline");
     const std::string snapshotPath = writablePathOf(setup.snapshotFile);
     // Always the file just written, never an older picture of the same name.
     TextureCache::shared().removeTextureForKey(snapshotPath);
     Texture* picture = TextureCache::shared().addImage(snapshotPath);
-    if (TextureCache::shared().isMissing(picture)) {
-        log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
-            snapshotPath.c_str());
-        rollBack();
-        return nullptr;
-    }
+    if (TextureCache::shared().isMissing(picture))
+        return notSaved("the snapshot cannot be read back");
     Sprite* snapshot = Sprite::createWithTexture(picture);
     snapshot->setScale(POSX(), POSY());
     snapshot->setPosition(windowCentre());
@@ -164,27 +150,14 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     if (parts.beforeClipping) parts.beforeClipping();
 
     Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
-    if (!clipped) {
-        rollBack();
-        return nullptr;
-    }
-    layer->addChild(clipped, setup.clippedZOrder);
+    if (!clipped) return notSaved("the kite could not be clipped");
+    if (!KiteSaveSet::isOpen()) return nullptr;  // the photo failed and said so
     clipped->setScale(POSX(), POSY());
     clipped->setPosition(windowCentre());
-
-    if (RenderTarget* target = windowTarget()) {
-        target->begin();
-        target->visitNode(clipped);
-        if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
-        target->end();
-        if (KiteSaveSet::isOpen())
-            saveInSet(target, setup.clippedFile, true);
-        else
-            target->saveToFileLater(setup.clippedFile, true);
-        log("%s", writablePathOf(setup.clippedFile).c_str());
-    } else {
-        rollBack();
-    }
+    if (!saveClipped(clipped, setup, parts.drawnOverClip))
+        return notSaved("the clipped kite was not written");
+    KiteSaveSet::commit();
+    layer->addChild(clipped, setup.clippedZOrder);
     if (parts.afterSaving) parts.afterSaving(clipped);
     return clipped;
 }
@@ -192,9 +165,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
     if (isFromLevel == 1) return stockPicture;
     const std::string path = writablePathOf(savedFile);
-    // A picture still on its way to the file is read from memory (the texture cache has it).
-    if (!RenderTarget::pictureBeingSaved(path) && !FileUtils::isRegularFile(path))
-        return stockPicture;
+    if (!FileUtils::keptFileIsThere(path)) return stockPicture;
     // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
     // would show as the missing-picture placeholder.
     TextureCache& cache = TextureCache::shared();

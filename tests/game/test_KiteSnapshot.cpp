@@ -5,6 +5,7 @@
 #include "KiteSnapshot.h"
 #include "PictureHelpers.h"
 #include "ToolkitTest.h"
+#include "engine/OddEntries.h"
 
 using namespace gust;
 using pictures::at;
@@ -27,14 +28,11 @@ protected:
         layer->addChild(kite, 5);
     }
     std::string path(const std::string& name) const { return writablePath() + name; }
-    // What the files hold once the frame's background writes are in.
     Image load(const std::string& name) const {
-        writesLand();
         auto image = Image::loadPng(path(name));
         return image ? *image : Image();
     }
     void expectRgbaPng(const std::string& name, int w, int h) const {
-        writesLand();
         auto header = pictures::pngHeader(path(name));
         EXPECT_EQ(header.width, w) << name;
         EXPECT_EQ(header.height, h) << name;
@@ -118,11 +116,6 @@ TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
     EXPECT_EQ(clipped->getParent(), layer);
     EXPECT_EQ(clipped->getLocalZOrder(), 100);
     EXPECT_EQ(clipped->getPosition(), Vec2(512, 384));
-    // The next scene, made in the same frame while the files are still being written, gets
-    // the kite from memory: what the file will hold.
-    ASSERT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
-              path("Image_Save_Kites.png"));
-    const Image early = TextureCache::shared().addImage(path("Image_Save_Kites.png"))->getImage();
 
     expectRgbaPng("Image_Save_Kites.png", 1024, 768);
     Image saved = load("Image_Save_Kites.png");
@@ -131,7 +124,6 @@ TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
     EXPECT_NEAR(at(saved, 611, 384).r, kRed.r, 1);
     EXPECT_NEAR(at(saved, 462, 384).a, pictures::rampAlpha(50, 200), 2) << "soft outline";
     EXPECT_NEAR(at(saved, 462, 384).r, kRed.r, 1) << "not darkened at the outline";
-    EXPECT_EQ(early, saved);
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));
 }
@@ -158,7 +150,6 @@ TEST_F(KiteSnapshotTest, DecorationDrawsItsTailOverTheClipAndKnotHandsBackTheCli
                                               .afterSaving = [&](Sprite* s) { handedBack = s; }});
     EXPECT_EQ(handedBack, clipped);
     EXPECT_EQ(clipped->getLocalZOrder(), 0);
-    writesLand();
     EXPECT_TRUE(fileWritten("Image_Save_Kites1.png"));
 }
 
@@ -179,17 +170,16 @@ TEST_F(KiteSnapshotTest, LaterSnapshotWinsAndIsTheOneClipped) {
 TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
     KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
-    writesLand();
     const std::vector<char> before = pictures::fileBytes(path("Image_Save_Kites.png"));
     const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
     const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
     ASSERT_FALSE(before.empty());
-    // The save's temporary file cannot be created: its name is taken by a folder.
-    std::filesystem::create_directories(path(".Image_Save_Kites.png.tmp/blocked"));
     kite->setColor({0, 0, 255});
-    KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
-    KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
-    writesLand();
+    {
+        oddentries::FullFor full(".Image_Save_Kites.png.tmp");  // the clipped kite's temporary
+        KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
+        EXPECT_EQ(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
+    }
     EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
     // The other two pictures of the save, already written, are the earlier ones again.
     EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
@@ -197,7 +187,6 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(std::filesystem::exists(path(KiteSaveSet::kJournal)));
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));
-    std::filesystem::remove_all(path(".Image_Save_Kites.png.tmp"));
 }
 
 // What a killed save leaves, and what the next start makes of it: the earlier set while the
