@@ -17,13 +17,18 @@
 #include <vector>
 
 #include "DesktopJavaBridge.h"
+#include "DesktopMessageBox.h"
+#include "DesktopPaths.h"
 #include "FramePacer.h"
-#include "Letterbox.h"
 #include "HostApp.h"
+#include "Letterbox.h"
+#include "LogFile.h"
+#include "MessageCard.h"
 #include "MixerAudioBackend.h"
 #include "PointerCursor.h"
 #include "PointerInput.h"
 #include "SdlPointerEvents.h"
+#include "WindowManager.h"
 #include "audio/RecordingAudioBackend.h"
 #include "audio/SoundEngine.h"
 #include "core/Application.h"
@@ -34,6 +39,7 @@
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "render/Image.h"
 #include "render/Renderer.h"
@@ -121,6 +127,11 @@ public:
     ~Session() { tearDown(); }
 
     int run() {
+        // The terminal shows what the person at it needs; the game's own lines go to the log
+        // file (and to the terminal with --verbose).
+        gust::Log::setStderr(options_.verbose ? gust::StderrLines::All
+                                              : gust::StderrLines::Notices);
+        prepareDataFolder();
         if (!openWindow()) return kNoDisplayExit;
         setUpEngine();
         if (nothingSaved_)
@@ -134,7 +145,7 @@ public:
             if (auto slash = options_.shot.rfind('/'); slash != std::string::npos && slash > 0)
                 gust::FileUtils::createDirectories(options_.shot.substr(0, slash));
             if (saveWindowShot(options_.shot))
-                gust::log("breezle: screenshot saved to %s", options_.shot.c_str());
+                gust::notice("breezle: screenshot saved to %s", options_.shot.c_str());
         }
         return 0;
     }
@@ -147,6 +158,19 @@ private:
                      "breezle: no display to open a window on (%s); run the headless demo instead: "
                      "make demo\n",
                      why);
+    }
+
+    // The log file lives in the data folder, so the folder is readied first.
+    void prepareDataFolder() {
+        if (std::string why; !host::prepareDataFolder(options_.data, why)) {
+            // Said once, on the terminal and in the window's title, and the game plays on.
+            gust::notice("breezle: the data folder %s %s; nothing will be saved",
+                         options_.data.c_str(), why.c_str());
+            nothingSaved_ = true;
+        } else if (!logFile_.open(options_.data, why)) {
+            gust::notice("breezle: cannot write the log %s (%s)", logFile_.path().c_str(),
+                         why.c_str());
+        }
     }
 
     bool openWindow() {
@@ -176,10 +200,11 @@ private:
         // A real touch screen also moves the mouse; only its finger events count.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Opened as a window and then made full screen, which is the host's own job without a
+        // window manager.
         window_.reset(SDL_CreateWindow("Breezle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.windowWidth, options_.windowHeight, flags));
+                                       options_.windowWidth, options_.windowHeight,
+                                       SDL_WINDOW_RESIZABLE));
         if (!window_) {
             std::fprintf(
                 stderr,
@@ -196,6 +221,7 @@ private:
         }
         setWindowIcon();
         makeCursors();
+        if (options_.fullscreen) setFullscreen(true);
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_.get(), &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -243,13 +269,47 @@ private:
         cursorShape_ = shape;
         SDL_Cursor* cursor = shape == CursorShape::Hand ? handCursor_.get() : arrowCursor_.get();
         if (handCursor_ && arrowCursor_) SDL_SetCursor(cursor);
-        if (options_.traceInput) gust::log("breezle: cursor %s", cursorName(shape));
+        if (options_.traceInput) gust::notice("breezle: cursor %s", cursorName(shape));
     }
 
-    void toggleFullscreen() {
-        bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            gust::log("breezle: cannot switch full screen (%s)", SDL_GetError());
+    bool isFullscreen() const {
+        return coveringScreen_ ||
+               (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+    // Full screen is the window manager's when one runs. Without one nobody would answer
+    // SDL's request, and SDL would draw a screen-sized picture into the unchanged window, so
+    // the window itself is laid over the display (there is no frame to hide) and put back.
+    void setFullscreen(bool on) {
+        if (on == isFullscreen()) return;
+        // Put back the way it was made, even should a window manager have started meanwhile.
+        const bool managed = on ? windowIsManaged(window_.get()) : !coveringScreen_;
+        gust::log("breezle: full screen %s by %s", on ? "on" : "off",
+                  managed ? "the window manager" : "the game");
+        if (managed) {
+            if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+                gust::notice("breezle: cannot switch full screen (%s)", SDL_GetError());
+            return;
+        }
+        SDL_Window* w = window_.get();
+        if (!on) {
+            SDL_SetWindowSize(w, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+            coveringScreen_ = false;
+            return;
+        }
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &screen) != 0) {
+            gust::notice("breezle: cannot switch full screen (%s)", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(w, &windowed_.w, &windowed_.h);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        SDL_SetWindowSize(w, screen.w, screen.h);
+        coveringScreen_ = true;
     }
 
     void setUpEngine() {
@@ -260,16 +320,11 @@ private:
                                                            : std::min(4, cores));
         FileUtils::shared().setSearchPaths({options_.assets});
         if (std::error_code ec; !std::filesystem::is_directory(options_.assets, ec))
-            log("breezle: no asset pack at %s: pictures and sounds will be missing (make build "
+            notice(
+                "breezle: no asset pack at %s: pictures and sounds will be missing (make build "
                 "generates it; --assets DIR names another)",
                 options_.assets.c_str());
         FileUtils::shared().setWritablePath(options_.data);
-        if (std::string why; !host::prepareDataFolder(options_.data, why)) {
-            // Said once, in the log and in the window's title, and the game plays on.
-            log("breezle: the data folder %s %s; nothing will be saved", options_.data.c_str(),
-                why.c_str());
-            nothingSaved_ = true;
-        }
         unsigned seed = options_.seedGiven ? options_.seed : std::random_device{}();
         Random::shared().seed(seed);
         log("breezle: assets %s, data %s, language %s, seed %u", options_.assets.c_str(),
@@ -278,9 +333,16 @@ private:
         Application::setDeviceLanguageCode(options_.lang);
         auto bridge = std::make_unique<DesktopJavaBridge>(
             picturesDir(processEnv()),
-            [this](const std::string& name) { pendingCallbacks_.push_back(name); });
+            [this](const std::string& name) { pendingCallbacks_.push_back(name); },
+            [this](DesktopJavaBridge::Copied what, const std::string& path) {
+                pictureCopied(what, path);
+            });
         bridge->setLanguageCode(options_.lang);
         JavaBridge::shared().setBackend(std::move(bridge));
+        MessageBox::shared().setBackend(std::make_unique<DesktopMessageBox>(
+            [this](const std::string& title, const std::string& text) {
+                showCard({title, text, std::exchange(savedPlace_, {})});
+            }));
 
         std::string error;
         std::unique_ptr<MixerAudioBackend> mixer;
@@ -292,7 +354,7 @@ private:
             mixer_ = mixer.get();
             SoundEngine::shared().setBackend(std::move(mixer));
         } else {
-            log("breezle: no audio device (%s): playing silently", error.c_str());
+            notice("breezle: no audio device (%s): playing silently", error.c_str());
             SoundEngine::shared().setBackend(nullptr);
         }
     }
@@ -307,6 +369,8 @@ private:
         mixer_ = nullptr;
         gust::SoundEngine::shared().reset();  // closes the audio device before SDL goes
         gust::JavaBridge::shared().setBackend(nullptr);
+        gust::MessageBox::shared().setBackend(nullptr);
+        card_.dismiss();
         texture_.reset();
         handCursor_.reset();
         arrowCursor_.reset();
@@ -326,6 +390,7 @@ private:
         windowH_ = windowH;
         view_ = fitViewport(windowW, windowH, options_.stretch);
         frameDirty_ = true;
+        gust::log("breezle: frame %dx%d at %d,%d", view_.width, view_.height, view_.x, view_.y);
         const int w = view_.width, h = view_.height;
         if (w == frame_.width() && h == frame_.height()) return true;
         gust::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
@@ -387,9 +452,9 @@ private:
         if (stats_.since == 0) stats_.since = now;
         if (now - stats_.since < 5) return;
         double s = now - stats_.since;
-        gust::log("breezle: %.1f frames/s shown, %.1f steps/s, %.1f ms drawing per frame drawn",
-                  stats_.frames / s, stats_.steps / s,
-                  stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
+        gust::notice("breezle: %.1f frames/s shown, %.1f steps/s, %.1f ms drawing per frame drawn",
+                     stats_.frames / s, stats_.steps / s,
+                     stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0.0);
         stats_ = {};
         stats_.since = now;
     }
@@ -399,6 +464,7 @@ private:
         pendingCallbacks_.clear();
         for (const auto& name : callbacks) app_->javaCallback(name, "");
         gust::Director::getInstance()->mainLoop();
+        savedPlace_.clear();  // a copy the game did not follow with a message of its own
         if (mixer_)
             mixer_->poll();
         else if (auto* rec = dynamic_cast<gust::RecordingAudioBackend*>(
@@ -410,6 +476,7 @@ private:
         if (frameDirty_) {
             double t0 = secondsNow();
             gust::Director::getInstance()->render(frame_);
+            card_.drawOver(frame_);
             SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(),
                               static_cast<int>(frame_.stride()));
             frameDirty_ = false;
@@ -421,7 +488,7 @@ private:
             shotRequested_ = false;
             std::string path =
                 gust::FileUtils::shared().getWritablePath() + "screenshot-" + timestamp() + ".png";
-            if (saveWindowShot(path)) gust::log("breezle: screenshot saved to %s", path.c_str());
+            if (saveWindowShot(path)) gust::notice("breezle: screenshot saved to %s", path.c_str());
         }
         SDL_RenderPresent(renderer_.get());
     }
@@ -451,10 +518,51 @@ private:
             shot = frame_;
         std::string error;
         if (!shot.savePng(path, false, &error)) {
-            gust::log("breezle: cannot save the screenshot %s: %s", path.c_str(), error.c_str());
+            gust::notice("breezle: cannot save the screenshot %s: %s", path.c_str(), error.c_str());
             return false;
         }
         return true;
+    }
+
+    // --- the message card -------------------------------------------------------------
+
+    void showCard(const CardContent& content) {
+        card_.show(content, gust::Director::getInstance()->getWinSize());
+        frameDirty_ = true;
+    }
+
+    void closeCard() {
+        if (!card_.visible()) return;
+        card_.dismiss();
+        frameDirty_ = true;
+    }
+
+    // The photo's copy is named in the message the game shows next; a share has no message of
+    // its own, so the card says where the picture went by itself.
+    void pictureCopied(DesktopJavaBridge::Copied what, const std::string& path) {
+        std::string place =
+            "Saved to " + folderForPeople(std::filesystem::path(path).parent_path().string(),
+                                          homeDir(processEnv()));
+        if (what == DesktopJavaBridge::Copied::Photo)
+            savedPlace_ = std::move(place);
+        else
+            showCard({"", "", std::move(place)});
+    }
+
+    // A tap anywhere closes the card and still reaches the game; a key closes it too, and the
+    // back key that does so goes no further. F11 and F12 leave it: they act on the window.
+    // True when the event is used up.
+    bool cardTakes(const SDL_Event& e) {
+        if (!card_.visible()) return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+            closeCard();
+            return false;
+        }
+        if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_F11 || key == SDLK_F12) return false;
+        closeCard();
+        return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
     }
 
     // --- input and window events -----------------------------------------------------
@@ -469,6 +577,7 @@ private:
     }
 
     void handle(const SDL_Event& e) {
+        if (cardTakes(e)) return;
         if (feedPointerEvent(e, pointers_, view_, windowW_, windowH_, !background_)) return;
         switch (e.type) {
             case SDL_QUIT:
@@ -493,7 +602,7 @@ private:
             case SDLK_AC_BACK:
                 if (background_) break;
                 deliverTouches();  // what happened before the key reaches the game first
-                if (options_.traceInput) gust::log("breezle: input back");
+                if (options_.traceInput) gust::notice("breezle: input back");
                 gust::Director::getInstance()->getTouchDispatcher()->handleBackKey();
                 break;
             case SDLK_F11:
@@ -550,10 +659,10 @@ private:
         if (background) {
             pointers_.cancelAll();
             deliverTouches();
-            if (options_.traceInput) gust::log("breezle: input background");
+            if (options_.traceInput) gust::notice("breezle: input background");
             app_->enterBackground();
         } else {
-            if (options_.traceInput) gust::log("breezle: input foreground");
+            if (options_.traceInput) gust::notice("breezle: input foreground");
             app_->enterForeground();
             pacer_.reset(secondsNow());  // the time away is not caught up
             frameDirty_ = true;
@@ -565,8 +674,8 @@ private:
         pointers_.flush([&](TouchPhase phase, const std::vector<gust::TouchPoint>& points) {
             if (options_.traceInput)
                 for (const auto& p : points)
-                    gust::log("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x,
-                              p.y);
+                    gust::notice("breezle: input %s %d at %.0f %.0f", phaseName(phase), p.id, p.x,
+                                 p.y);
             touches->handleTouches(phase, points);
         });
     }
@@ -575,6 +684,8 @@ private:
     bool sdlUp_ = false;
     bool nothingSaved_ = false;  // the data folder takes no writes: said once at start
     SdlPtr<SDL_Window> window_;
+    bool coveringScreen_ = false;  // full screen made by the host (no window manager)
+    SDL_Rect windowed_{};          // where the window was before
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
     SdlPtr<SDL_Cursor> handCursor_, arrowCursor_;
@@ -587,6 +698,9 @@ private:
     int windowW_ = 0, windowH_ = 0;
     bool frameDirty_ = true;
     bool shotRequested_ = false;
+    MessageCard card_;
+    std::string savedPlace_;  // where the photo just went, for the game's message that follows
+    LogFile logFile_;
 
     std::unique_ptr<host::HostApp> app_;
     MixerAudioBackend* mixer_ = nullptr;  // owned by the sound engine

@@ -17,12 +17,14 @@ void usage(std::FILE* to) {
         to,
         "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--fullscreen] [--stretch]\n"
         "       [--lang CODE] [--seed N] [--analytics-url URL] [--scale N]\n"
-        "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats]\n"
+        "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats] [--verbose]\n"
         "       [--draw-threads N]\n"
         "\n"
         "Make a paper kite step by step and fly it in the park: a touch game for young children,\n"
         "played here with the mouse (or a touch screen). Escape is the back key, F11 switches\n"
-        "full screen on and off, F12 saves a screenshot in the data folder.\n"
+        "full screen on and off, F12 saves a screenshot in the data folder. The terminal shows\n"
+        "only start-up problems and where pictures were saved; the whole log is breezle.log in\n"
+        "the data folder.\n"
         "\n"
         "Options:\n"
         "  --assets DIR          the asset pack (default: the one installed with the game)\n"
@@ -39,6 +41,7 @@ void usage(std::FILE* to) {
         "  --shot FILE           save a screenshot of the window when quitting\n"
         "  --trace-input         log every input handed to the game\n"
         "  --stats               log frames and steps per second every few seconds\n"
+        "  --verbose             show the whole log on the terminal too\n"
         "  --draw-threads N      threads drawing each frame (default: up to 4, one a core)\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
@@ -61,10 +64,12 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
     o.data = defaultDataDir(env);
     o.lang = localeLanguage(env);
     auto take = [&](const std::string& a, const std::string& v) {
-        if (a == "--trace-input" || a == "--stats" || a == "--fullscreen" || a == "--stretch") {
+        if (a == "--trace-input" || a == "--stats" || a == "--fullscreen" || a == "--stretch" ||
+            a == "--verbose") {
             (a == "--stats"        ? o.stats
              : a == "--fullscreen" ? o.fullscreen
              : a == "--stretch"    ? o.stretch
+             : a == "--verbose"    ? o.verbose
                                    : o.traceInput) = true;
             return true;
         }
@@ -92,7 +97,7 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
         return true;
     };
     if (!host::walkOptions(argc, argv, kProgram,
-                           {"--trace-input", "--stats", "--fullscreen", "--stretch"},
+                           {"--trace-input", "--stats", "--fullscreen", "--stretch", "--verbose"},
                            {"--scale", "--quit-after", "--shot"}, usage, take, exitCode))
         return false;
     host::resolveFolders(o);

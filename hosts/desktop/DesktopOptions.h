@@ -13,6 +13,7 @@ struct DesktopOptions : host::CommonOptions {
     std::string shot;         // screenshot of the window written when quitting
     bool traceInput = false;  // log every input handed to the game
     bool stats = false;       // log frames and steps per second every few seconds
+    bool verbose = false;     // every log line on the terminal too, not only the notices
     bool fullscreen = false;  // start full screen (F11 toggles)
     bool stretch = false;     // stretch the 4:3 picture to the window instead of letterboxing
 };
