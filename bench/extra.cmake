@@ -29,12 +29,17 @@ if(TARGET bench_peer)
         set_target_properties(bench_peer PROPERTIES EXCLUDE_FROM_ALL ON)
     endif()
 endif()
-# The real screens: the game and the headless host's script reader.
+# The real screens: the game played by the headless host's own session.
 if(TARGET bench_screens)
-    if(TARGET breezle_host_app AND EXISTS ${PROJECT_SOURCE_DIR}/hosts/headless/Script.cpp)
-        target_sources(bench_screens PRIVATE ${PROJECT_SOURCE_DIR}/hosts/headless/Script.cpp)
+    if(TARGET breezle_host_app AND TARGET breezle_host_options
+       AND EXISTS ${PROJECT_SOURCE_DIR}/hosts/headless/HeadlessHost.cpp)
+        target_sources(bench_screens PRIVATE ${PROJECT_SOURCE_DIR}/hosts/headless/Script.cpp
+                                             ${PROJECT_SOURCE_DIR}/hosts/headless/HeadlessHost.cpp)
         target_include_directories(bench_screens PRIVATE ${PROJECT_SOURCE_DIR}/hosts/headless)
-        target_link_libraries(bench_screens PRIVATE breezle_host_app)
+        target_link_libraries(bench_screens PRIVATE breezle_host_app breezle_host_options)
+        if(TARGET assets)
+            add_dependencies(bench_screens assets)
+        endif()
         target_compile_definitions(bench_screens PRIVATE BENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                          BENCH_BINARY_DIR="${PROJECT_BINARY_DIR}")
     else()

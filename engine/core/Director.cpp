@@ -17,6 +17,7 @@
 #include "platform/EventLog.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/WriteQueue.h"
 
 namespace gust {
 
@@ -71,6 +72,8 @@ void Director::mainLoop() {
     Clock::shared().advance(animationInterval_);
     // Network answers reach the game at the start of a frame, on the game thread.
     HttpClient::shared().dispatchCompletions();
+    // So do the files written in the background (saved pictures).
+    WriteQueue::shared().dispatchCompletions();
     scheduler_->runFrameHooks(dt);
     actionManager_->update(dt);
     scheduler_->update(dt);
@@ -166,6 +169,7 @@ void Director::reportScene(Scene* scene, float transitionSeconds) {
 }
 
 void Director::reset() {
+    WriteQueue::shared().finishAll();  // no saved picture is left half-way
     if (next_) {
         next_->release();
         next_ = nullptr;

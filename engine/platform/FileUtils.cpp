@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "platform/WriteQueue.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,7 @@ void FileUtils::addSearchPath(const std::string& path) {
 }
 
 bool FileUtils::isRegularFile(const std::string& path) {
+    WriteQueue::shared().waitFor(path);  // a file being written is there once it is whole
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -135,6 +137,7 @@ std::optional<std::vector<uint8_t>> readOpened(int fd, size_t cap, std::string& 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
+    WriteQueue::shared().waitFor(path);  // a file being written is read once it is whole
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string why;
@@ -168,6 +171,7 @@ void setAsideKept(const std::string& path, const std::string& why) {
 }  // namespace
 
 bool FileUtils::keptFileIsThere(const std::string& path) {
+    WriteQueue::shared().waitFor(path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) {

@@ -54,6 +54,7 @@ public:
 
     // A regular file's bytes (links followed), up to kMaxReadBytes. Opened without blocking,
     // so a pipe or a device in its place gives nothing at once instead of a hang.
+    // It waits for a write of the file still on the write queue (WriteQueue.h).
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
 
     // Files the game keeps in its writable folder (settings, saved pictures, the save journal)
@@ -62,7 +63,7 @@ public:
     // cannot be opened) is set aside as "NAME.aside" with one log line and counts as absent,
     // so that it can neither stop the game nor stand in the way of the next save.
     // True when a kept file is there.
-    static bool keptFileIsThere(const std::string& path);
+    static bool keptFileIsThere(const std::string& path);  // waits as readFile does
     // The kept file's bytes; nothing when it is absent or was set aside.
     static std::optional<std::vector<uint8_t>> readKeptFile(const std::string& path);
     // Renames whatever stands at `path` to the first free name of path + suffix, path +
@@ -79,7 +80,7 @@ public:
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size,
                                 const FileSystemCalls& calls = FileSystemCalls::current());
     static bool createDirectories(const std::string& dir);
-    static bool isRegularFile(const std::string& path);
+    static bool isRegularFile(const std::string& path);  // waits as readFile does
 
 private:
     std::vector<std::string> searchPaths_;

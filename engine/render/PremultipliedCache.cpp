@@ -35,26 +35,39 @@ Image halved(const Image& from) {
 }  // namespace
 
 const Image& PremultipliedCache::get(const Image& picture, bool selfPremultiplied) {
-    if (valid_) return self_ ? picture : pixels_;
-    valid_ = true;
+    if (valid_.load(std::memory_order_acquire)) return self_ ? picture : pixels_;
+    std::lock_guard lock(mutex_);
+    return getLocked(picture, selfPremultiplied);
+}
+
+const Image& PremultipliedCache::getLocked(const Image& picture, bool selfPremultiplied) {
+    if (valid_.load(std::memory_order_relaxed)) return self_ ? picture : pixels_;
     self_ = selfPremultiplied;
-    if (self_) return picture;
-    pixels_ = Image::uninitialized(picture.width(), picture.height());
-    const raster::Kernels& k = raster::bestKernels();
-    for (int y = 0; y < picture.height(); ++y) {
-        uint32_t* out = pixels_.row(y);
-        std::copy_n(picture.row(y), picture.width(), out);
-        k.premultiply(out, picture.width());
+    if (!self_) {
+        pixels_ = Image::uninitialized(picture.width(), picture.height());
+        const raster::Kernels& k = raster::bestKernels();
+        for (int y = 0; y < picture.height(); ++y) {
+            uint32_t* out = pixels_.row(y);
+            std::copy_n(picture.row(y), picture.width(), out);
+            k.premultiply(out, picture.width());
+        }
     }
-    return pixels_;
+    valid_.store(true, std::memory_order_release);
+    return self_ ? picture : pixels_;
 }
 
 const Image& PremultipliedCache::reduced(const Image& picture, bool selfPremultiplied, int level) {
-    const Image& base = get(picture, selfPremultiplied);
-    level = std::clamp(level, 0, levelCount(picture.width(), picture.height()));
-    while (int(levels_.size()) < level)
-        levels_.push_back(halved(levels_.empty() ? base : levels_.back()));
-    return level == 0 ? base : levels_[size_t(level - 1)];
+    level =
+        std::clamp(level, 0, std::min(kMaxLevels, levelCount(picture.width(), picture.height())));
+    if (level == 0) return get(picture, selfPremultiplied);
+    if (built_.load(std::memory_order_acquire) >= level) return levels_[size_t(level - 1)];
+    std::lock_guard lock(mutex_);
+    const Image& base = getLocked(picture, selfPremultiplied);
+    for (int k = built_.load(std::memory_order_relaxed); k < level; ++k) {
+        levels_[size_t(k)] = halved(k == 0 ? base : levels_[size_t(k - 1)]);
+        built_.store(k + 1, std::memory_order_release);
+    }
+    return levels_[size_t(level - 1)];
 }
 
 int PremultipliedCache::levelCount(int width, int height) {

@@ -8,7 +8,9 @@
 // target's), is the picture itself. Reduced copy k is 2^k times smaller on each side (sides
 // rounded up, down to 1 x 1); each texel is the rounded mean of the 2 x 2 texels below it (an
 // odd last column or row counts twice), so a one-texel checkerboard becomes an even grey.
-#include <vector>
+#include <array>
+#include <atomic>
+#include <mutex>
 
 #include "render/Image.h"
 
@@ -16,6 +18,15 @@ namespace gust {
 
 class PremultipliedCache {
 public:
+    PremultipliedCache() = default;
+    // Moved with what it holds; the lock is the new one's own.
+    PremultipliedCache(PremultipliedCache&& o) noexcept
+        : pixels_(std::move(o.pixels_)),
+          levels_(std::move(o.levels_)),
+          built_(o.built_.load()),
+          valid_(o.valid_.load()),
+          self_(o.self_) {}
+
     // Made on the first call after a change; `picture` must be the picture the cache belongs
     // to. `selfPremultiplied`: the picture is opaque or premultiplied already.
     const Image& get(const Image& picture, bool selfPremultiplied);
@@ -23,17 +34,28 @@ public:
     const Image& reduced(const Image& picture, bool selfPremultiplied, int level);
     // How many halvings a picture of this size has before it is 1 x 1.
     static int levelCount(int width, int height);
-    bool valid() const { return valid_; }
+    bool valid() const { return valid_.load(std::memory_order_acquire); }
+    // On the game thread, while no frame is being drawn in bands.
     void invalidate() {
+        std::lock_guard lock(mutex_);
         valid_ = false;
         pixels_ = Image();
-        levels_.clear();
+        for (int k = 0; k < built_; ++k) levels_[size_t(k)] = Image();
+        built_ = 0;
     }
 
 private:
+    const Image& getLocked(const Image& picture, bool selfPremultiplied);
+
+    // The bands of one frame (Rasterizer::endBands) may ask for the same copies at once: a
+    // copy is made under the lock and published by valid_ or built_, and once made it stays
+    // where it is, so readers need no lock.
+    static constexpr int kMaxLevels = 32;
+    std::mutex mutex_;
     Image pixels_;
-    std::vector<Image> levels_;  // levels_[k - 1] is reduced copy k
-    bool valid_ = false;
+    std::array<Image, kMaxLevels> levels_;  // levels_[k - 1] is reduced copy k
+    std::atomic<int> built_{0};             // reduced copies made
+    std::atomic<bool> valid_{false};
     bool self_ = false;
 };
 

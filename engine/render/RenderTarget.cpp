@@ -1,8 +1,12 @@
 #include "render/RenderTarget.h"
 
+#include <map>
+#include <memory>
+
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "platform/WriteQueue.h"
 #include "render/SpanKernels.h"
 
 namespace gust {
@@ -69,15 +73,72 @@ Image RenderTarget::newImage() const {
     return upright;
 }
 
-bool RenderTarget::saveToFile(const std::string& fileName, bool withAlpha) {
-    std::string path = !fileName.empty() && fileName[0] == '/'
-                           ? fileName
-                           : FileUtils::shared().getWritablePath() + fileName;
-    std::string error;
-    bool ok = newImage().savePng(path, withAlpha, &error);
+namespace {
+
+std::string savePath(const std::string& fileName) {
+    return !fileName.empty() && fileName[0] == '/'
+               ? fileName
+               : FileUtils::shared().getWritablePath() + fileName;
+}
+
+void reportSave(const std::string& fileName, const std::string& path, bool ok,
+                const std::string& error) {
     EventLog::emit("file", {{"op", "write"}, {"name", fileName}, {"ok", ok}});
     if (!ok) log("RenderTarget: cannot save %s: %s", path.c_str(), error.c_str());
+}
+
+// Pictures on their way to a file, by full path; touched on the game thread only.
+std::map<std::string, std::shared_ptr<const Image>>& picturesBeingSaved() {
+    static std::map<std::string, std::shared_ptr<const Image>> pictures;
+    return pictures;
+}
+
+}  // namespace
+
+bool RenderTarget::saveToFile(const std::string& fileName, bool withAlpha) {
+    const std::string path = savePath(fileName);
+    // An earlier save of the same file, still on its way, must not land over this one.
+    WriteQueue::shared().waitFor(path);
+    std::string error;
+    bool ok = newImage().savePng(path, withAlpha, &error);
+    reportSave(fileName, path, ok, error);
     return ok;
+}
+
+void RenderTarget::saveToFileLater(const std::string& fileName, bool withAlpha,
+                                   std::function<void(bool ok)> done) {
+    const std::string path = savePath(fileName);
+    Image picture = newImage();
+    if (!withAlpha) {  // as the file will read back
+        uint8_t* p = picture.data();
+        for (size_t i = 3; i < size_t(picture.width()) * picture.height() * 4; i += 4) p[i] = 255;
+    }
+    auto shared = std::make_shared<const Image>(std::move(picture));
+    picturesBeingSaved()[path] = shared;
+    WriteQueue::shared().write(
+        path,
+        [shared, withAlpha](std::vector<uint8_t>& bytes, std::string& error) {
+            if (shared->empty()) {
+                error = "empty picture";
+                return false;
+            }
+            bytes = shared->encodePng(withAlpha);
+            if (bytes.empty()) error = "PNG encoding failed";
+            return !bytes.empty();
+        },
+        [shared, fileName, path, done = std::move(done)](bool ok, const std::string& error) {
+            auto& pictures = picturesBeingSaved();
+            if (auto it = pictures.find(path); it != pictures.end() && it->second == shared)
+                pictures.erase(it);
+            reportSave(fileName, path, ok, error);
+            if (done) done(ok);
+        });
+}
+
+const Image* RenderTarget::pictureBeingSaved(const std::string& path) {
+    auto& pictures = picturesBeingSaved();
+    auto it = pictures.find(path);
+    return it == pictures.end() ? nullptr : it->second.get();
 }
 
 // The target shows its picture upright, centred on its position.

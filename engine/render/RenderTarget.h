@@ -8,6 +8,7 @@
 //
 // Its pixels hold premultiplied colour, like every surface (render/BlendFunc.h); saveToFile()
 // and newImage() give straight colour, as PNG files and decoded pictures have it.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,14 @@ public:
     // A relative name is saved in the writable folder. Atomic: a failed save keeps the old
     // file.
     bool saveToFile(const std::string& fileName, bool withAlpha = true);
+    // The same save without the frame waiting for it: the picture is taken now, and encoded
+    // and written on the write queue's worker (platform/WriteQueue.h); `done` hears on the
+    // game thread whether it was written. Until then the texture cache gives the picture to
+    // anyone who loads that file from memory, and file readers wait for the whole file.
+    void saveToFileLater(const std::string& fileName, bool withAlpha = true,
+                         std::function<void(bool ok)> done = {});
+    // The picture a saveToFileLater() is still writing to `path` (a full path), else null.
+    static const Image* pictureBeingSaved(const std::string& path);
     Image newImage() const;
     Texture* getTexture() const { return texture_.get(); }
     Sprite* getSprite() const { return sprite_.get(); }

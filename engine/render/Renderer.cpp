@@ -1,8 +1,10 @@
 #include "render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Node.h"
+#include "render/BandPool.h"
 #include "render/Texture.h"
 
 namespace gust {
@@ -74,6 +76,28 @@ AffineTransform Renderer::frameTransform(const Size& designSize, int frameWidth,
 void Renderer::drawScene(Node* scene, const Size& designSize) {
     if (!scene || surfaceWidth() <= 0 || surfaceHeight() <= 0) return;
     scene->visit(*this, frameTransform(designSize, surfaceWidth(), surfaceHeight()));
+}
+
+namespace {
+int gFrameThreads = 1;
+// A few bands per thread, so that a thread done with an empty band of sky takes another.
+constexpr int kBandsPerThread = 3;
+}  // namespace
+
+void Renderer::setFrameThreads(int threads) {
+    gFrameThreads = std::clamp(threads, 1, 64);
+    BandPool::shared().setThreads(gFrameThreads);
+}
+int Renderer::frameThreads() {
+    return BandPool::shared().threads();
+}
+
+void Renderer::beginBands() {
+    if (software_ && frameThreads() >= 2) software_->beginBands();
+}
+
+void Renderer::endBands() {
+    if (software_) software_->endBands(frameThreads() * kBandsPerThread);
 }
 
 Renderer* Renderer::current() {

@@ -65,6 +65,15 @@ public:
     // Draws `scene` and its subtree with the frame transform onto this renderer's surface.
     void drawScene(Node* scene, const Size& designSize);
 
+    // The window's frame drawn by frameThreads() threads (Rasterizer::beginBands) when this
+    // renderer draws into memory: between beginBands() and endBands() the drawing is kept, with
+    // the textures it reads, and endBands() draws it all at once. One thread draws straight
+    // away; other backends draw as they always do.
+    void beginBands();
+    void endBands();
+    static void setFrameThreads(int threads);
+    static int frameThreads();
+
     // The renderer of the innermost render target between begin() and end(), else null.
     static Renderer* current();
     static void pushCurrent(Renderer* r);

@@ -51,9 +51,23 @@ void SoftwareRenderBackend::drawTexture(const TextureDraw& draw, const DrawState
     image.premultiplied = draw.texture->premultipliedCache();
     image.tint = draw.tint;
     image.toSurface = draw.toSurface;
+    if (banded_) kept_.emplace_back(const_cast<Texture*>(draw.texture));
     apply(state);
     raster_.drawImage(image);
     ++draws_;
+}
+
+void SoftwareRenderBackend::beginBands() {
+    if (banded_) return;
+    banded_ = true;
+    raster_.beginBands();
+}
+
+void SoftwareRenderBackend::endBands(int bands) {
+    if (!banded_) return;
+    raster_.endBands(bands);
+    banded_ = false;
+    kept_.clear();
 }
 
 long SoftwareRenderBackend::takeDrawCount() {

@@ -1,6 +1,9 @@
 #pragma once
 // The reference backend: the software rasterizer drawing into an Image in memory. The same
 // calls always give the same bytes.
+#include <vector>
+
+#include "core/Ref.h"
 #include "render/Rasterizer.h"
 #include "render/RenderBackend.h"
 
@@ -25,11 +28,18 @@ public:
     void drawTexture(const TextureDraw& draw, const DrawState& state) override;
     long takeDrawCount() override;
 
+    // Drawing kept from beginBands() and done by `bands` bands at endBands()
+    // (Rasterizer::beginBands), the textures it reads held until then.
+    void beginBands();
+    void endBands(int bands);
+
 private:
     void apply(const DrawState& state);
 
     Rasterizer raster_;
     long draws_ = 0;
+    bool banded_ = false;
+    std::vector<RefPtr<Ref>> kept_;
 };
 
 }  // namespace gust

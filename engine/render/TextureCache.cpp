@@ -4,6 +4,7 @@
 
 #include "platform/FileUtils.h"
 #include "render/DecodePool.h"
+#include "render/RenderTarget.h"
 #include "platform/Log.h"
 
 namespace gust {
@@ -30,8 +31,11 @@ Texture* TextureCache::placeholder() {
 
 namespace {
 
-// Files below this size decode in less time than handing them to a worker takes.
+// Pictures below both sizes decode in less time than handing them to a worker takes. The
+// pixel count counts too: a large picture of few colours is a small file that still takes
+// long to inflate and unfilter.
 constexpr size_t kDecodeAsyncBytes = 16 * 1024;
+constexpr size_t kDecodeAsyncPixels = 128 * 128;
 
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -58,14 +62,19 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         textures_.erase(it);
         return placeholder();
     }
+    // A picture still being written to its file is taken from memory, as the file will hold it.
+    if (const Image* saving = RenderTarget::pictureBeingSaved(fileName)) {
+        reportedMissing_.erase(fileName);
+        return addImage(Image(*saving), fileName);
+    }
     std::string path = FileUtils::shared().fullPathForFilename(fileName);
     std::string error = "not found";
     auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);
     if (!path.empty() && !bytes) error = "cannot read " + path;
     int w = 0, h = 0;
     // A name known to be broken is read here again, so that it gives the placeholder.
-    if (bytes && bytes->size() >= kDecodeAsyncBytes && !reportedMissing_.count(fileName) &&
-        pngSize(*bytes, w, h)) {
+    if (bytes && !reportedMissing_.count(fileName) && pngSize(*bytes, w, h) &&
+        (bytes->size() >= kDecodeAsyncBytes || size_t(w) * size_t(h) >= kDecodeAsyncPixels)) {
         Texture* t =
             Texture::createPending(w, h, DecodePool::shared().decodePng(std::move(*bytes)));
         t->setKey(fileName);

@@ -16,7 +16,8 @@ public:
 
     // Never null: a missing or broken picture gives a small magenta and white checkerboard
     // (logged once per name) so that the gap is visible on screen. Larger pictures are decoded
-    // on the decode pool while the caller goes on (see Texture::createPending).
+    // on the decode pool while the caller goes on (see Texture::createPending). A picture a
+    // render target is still saving to that file (saveToFileLater) comes from memory.
     Texture* addImage(const std::string& fileName);
     // Adds a texture made from `image` under `key` (replacing an older one).
     Texture* addImage(Image image, const std::string& key);

@@ -104,8 +104,8 @@ bool checkAssetFolder(const std::string& dir, std::string& why) {
 }
 
 const std::set<std::string>& commonValueOptions() {
-    static const std::set<std::string> names = {"--assets",        "--data", "--lang",
-                                                "--analytics-url", "--seed", "--window"};
+    static const std::set<std::string> names = {
+        "--assets", "--data", "--lang", "--analytics-url", "--seed", "--window", "--draw-threads"};
     return names;
 }
 
@@ -184,6 +184,13 @@ OptionResult parseCommonOption(const char* program, const std::string& a, const 
             std::fprintf(stderr, "%s: --window takes WIDTHxHEIGHT (16 to 8192)\n", program);
             return OptionResult::Bad;
         }
+    } else if (a == "--draw-threads") {
+        unsigned long long n = 0;
+        if (!parseWholeNumber(v, 64, n) || n < 1) {
+            std::fprintf(stderr, "%s: --draw-threads takes a whole number from 1 to 64\n", program);
+            return OptionResult::Bad;
+        }
+        o.drawThreads = int(n);
     } else {
         return OptionResult::NotCommon;
     }

@@ -15,6 +15,7 @@ struct CommonOptions {
     int windowWidth = 1024, windowHeight = 768;
     std::string lang = "en";
     std::string analyticsUrl;
+    int drawThreads = 0;  // threads drawing each frame; 0: the host's own choice
 };
 
 enum class OptionResult {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopJavaBridge.h"
@@ -412,6 +414,10 @@ private:
 
     void setUpEngine() {
         using namespace gust;
+        // The frame drawn in bands on a few cores, leaving the rest to the system and sound.
+        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        Renderer::setFrameThreads(options_.drawThreads > 0 ? options_.drawThreads
+                                                           : std::min(4, cores));
         FileUtils::shared().setSearchPaths({options_.assets});
         if (std::error_code ec; !std::filesystem::is_directory(options_.assets, ec))
             notice(

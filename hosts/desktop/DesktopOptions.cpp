@@ -19,7 +19,7 @@ void usage(std::FILE* to) {
         "       [--lang CODE] [--seed N] [--analytics-url URL] [--scale N]\n"
         "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats] [--verbose]\n"
         "       [--renderer gl|software] [--script FILE [--shots DIR] [--log FILE]\n"
-        "       [--bench-frames N]]\n"
+        "       [--bench-frames N]] [--draw-threads N]\n"
         "\n"
         "Make a paper kite step by step and fly it in the park: a touch game for young children,\n"
         "played here with the mouse (or a touch screen). Escape is the back key, F11 switches\n"
@@ -48,6 +48,7 @@ void usage(std::FILE* to) {
         "  --shots DIR           where the script's screenshots go\n"
         "  --log FILE            the script's event log\n"
         "  --bench-frames N      draw each of the script's shots N more times and log the time\n"
+        "  --draw-threads N      threads drawing each frame (default: up to 4, one a core)\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
 }

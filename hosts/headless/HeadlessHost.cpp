@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "HostApp.h"
@@ -24,8 +25,10 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/WriteQueue.h"
 #if __has_include("render/Image.h")
 #include "render/Image.h"
+#include "render/Renderer.h"
 #define HEADLESS_HAS_RENDER 1
 #endif
 
@@ -37,7 +40,13 @@ void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: breezle-headless --assets DIR --data DIR [--script FILE] [--log FILE]\n"
                  "       [--shots DIR] [--seed N] [--window WxH] [--until SECONDS] [--lang CODE]\n"
-                 "       [--analytics-url URL] [--demo]\n");
+                 "       [--analytics-url URL] [--profile FILE] [--draw-threads N] [--demo]\n");
+}
+
+// The folder an output file of ours goes in, made when missing.
+void makeParentFolder(const std::string& path) {
+    if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+        gust::FileUtils::createDirectories(path.substr(0, slash));
 }
 
 // The event log: one JSON object a line, each stamped with the host's clock. Written line by
@@ -47,8 +56,7 @@ class EventLogFile {
 public:
     explicit EventLogFile(const std::string& path) : path_(path) {
         if (path.empty()) return;
-        if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
-            gust::FileUtils::createDirectories(path.substr(0, slash));
+        makeParentFolder(path);
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd_ < 0) error_ = std::strerror(errno);
     }
@@ -84,15 +92,50 @@ private:
     std::string error_;
 };
 
+// Where a frame's time goes, for --profile: the script's input fed before the step, the step
+// itself and the drawing of the window, each on the wall clock.
+class FrameProfile {
+public:
+    explicit FrameProfile(const std::string& path) {
+        if (path.empty()) return;
+        makeParentFolder(path);
+        out_ = std::fopen(path.c_str(), "w");
+        if (out_) std::fputs("t,screen,input_ms,update_ms,draw_ms\n", out_);
+    }
+    ~FrameProfile() {
+        if (out_) std::fclose(out_);
+    }
+    FrameProfile(const FrameProfile&) = delete;
+    FrameProfile& operator=(const FrameProfile&) = delete;
+
+    bool on() const { return out_ != nullptr; }
+    static double now() {
+        return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void write(double t, const std::string& screen, double input, double update, double draw) {
+        std::fprintf(out_, "%.3f,%s,%.3f,%.3f,%.3f\n", t, screen.c_str(), input, update, draw);
+    }
+
+private:
+    std::FILE* out_ = nullptr;
+};
+
 class Session {
 public:
     Session(const HostOptions& o, const DrawingHooks& hooks)
-        : options_(o), hooks_(hooks), log_(o.log) {}
+        : options_(o), hooks_(hooks), log_(o.log), profile_(o.profile) {}
 
     int run(const Script& script) {
         if (!log_.opened()) {
             std::fprintf(stderr, "breezle-headless: cannot write the event log %s\n",
                          options_.log.c_str());
+            return 2;
+        }
+        if (!options_.profile.empty() && !profile_.on()) {
+            std::fprintf(stderr, "breezle-headless: cannot write the profile %s\n",
+                         options_.profile.c_str());
             return 2;
         }
         setUpEngine();
@@ -107,6 +150,7 @@ public:
         bool quit = false;
         for (; frame <= last && !quit; ++frame) {
             now_ = frame * kStep;
+            const double inputStart = FrameProfile::now();
             while (next < script.events.size() && script.events[next].frame <= frame) {
                 if (script.events[next].kind == EventKind::Quit)
                     quit = true;
@@ -115,9 +159,16 @@ public:
                 ++next;
             }
             if (quit || frame == last) break;
+            const double inputMs = FrameProfile::now() - inputStart;
+            // Files saved in the background are reported at the time they were saved, so
+            // that a run logs the same every time (a window host does not wait for them).
+            gust::WriteQueue::shared().finishAll();
             // What the frame does happens at the game time it reaches.
             now_ = (frame + 1) * kStep;
+            const double updateStart = FrameProfile::now();
             gust::Director::getInstance()->mainLoop();
+            if (profile_.on()) profileFrame(inputMs, updateStart);
+            gust::WriteQueue::shared().finishAll();
         }
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - wallStart)
@@ -132,9 +183,24 @@ public:
 private:
     void emit(const char* ev, const gust::Json& fields) { gust::EventLog::emit(ev, fields); }
 
+    // Draws the window as a real host would every frame and writes the frame's line.
+    void profileFrame(double inputMs, double updateStart) {
+        const double drawStart = FrameProfile::now();
+#ifdef HEADLESS_HAS_RENDER
+        if (!window_)
+            window_ = std::make_unique<gust::Image>(options_.windowWidth, options_.windowHeight);
+        gust::Director::getInstance()->render(*window_);
+#endif
+        const double drawEnd = FrameProfile::now();
+        profile_.write(now_, screen_, inputMs, drawStart - updateStart, drawEnd - drawStart);
+    }
+
     void setUpEngine() {
         using namespace gust;
-        eventSink_ = EventLog::addSink([this](const Json& e) { log_.write(now_, e); });
+        eventSink_ = EventLog::addSink([this](const Json& e) {
+            log_.write(now_, e);
+            if (e.value("ev", "") == "scene") screen_ = e.value("name", "");
+        });
         logSink_ = Log::addSink([](const std::string& line) {
             EventLog::emit("log", {{"text", line}});
         });
@@ -144,6 +210,10 @@ private:
         Clock::shared().setBackend(std::make_unique<gust::VirtualClock>());
         Director::getInstance()->setFrameSize(static_cast<float>(options_.windowWidth),
                                               static_cast<float>(options_.windowHeight));
+#ifdef HEADLESS_HAS_RENDER
+        // One thread unless asked: runs side by side (tests, benchmarks) share the machine.
+        Renderer::setFrameThreads(options_.drawThreads > 0 ? options_.drawThreads : 1);
+#endif
         Application::setDeviceLanguageCode(options_.lang);
     }
 
@@ -264,6 +334,11 @@ private:
     HostOptions options_;
     DrawingHooks hooks_;
     EventLogFile log_;
+    FrameProfile profile_;
+    std::string screen_;  // the layer of the scene running, for the profile
+#ifdef HEADLESS_HAS_RENDER
+    std::unique_ptr<gust::Image> window_;
+#endif
     std::unique_ptr<host::HostApp> app_;
     double now_ = 0;
     int eventSink_ = 0, logSink_ = 0;
@@ -284,6 +359,8 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
             o.log = v;
         else if (a == "--shots")
             o.shots = v;
+        else if (a == "--profile")
+            o.profile = v;
         else if (a == "--until") {
             if (!host::parseSeconds(v, host::kMaxRunSeconds, o.until)) {
                 std::fprintf(stderr,
@@ -295,7 +372,8 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
         return true;
     };
     if (!host::walkOptions(argc, argv, "breezle-headless", {"--demo"},
-                           {"--script", "--log", "--shots", "--until"}, usage, take, exitCode))
+                           {"--script", "--log", "--shots", "--until", "--profile"}, usage, take,
+                           exitCode))
         return false;
     if (o.assets.empty() || o.data.empty()) {
         std::fprintf(stderr, "breezle-headless: --assets and --data are required\n");

@@ -10,6 +10,8 @@ struct HostOptions : host::CommonOptions {
     std::string script;
     std::string log;
     std::string shots;
+    // One CSV line a frame (t,screen,input_ms,update_ms,draw_ms); every frame is then drawn.
+    std::string profile;
     double until = -1;  // seconds; < 0: end of script + 1 s
     bool demo = false;  // run the engine's demonstration scene instead of the game
 };

@@ -1,6 +1,6 @@
 """Plays one script twice, in two processes, with a fixed seed: both runs must write the same
 event log and the same screenshots (the last one among them), and their hashes must equal the
-stored ones.
+stored ones. The second run draws its frames on three threads, which must not change a byte.
 
     determinism_checks.py BIN WORK ASSETS SCRIPT EXPECTED
 
@@ -27,14 +27,14 @@ def shot_names(script):
     return [m.group(1) for line in open(script) if (m := re.match(r"\s*shot\s+(\S+)", line))]
 
 
-def play(binary, work, assets, script):
+def play(binary, work, assets, script, extra=()):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "shots"))
     data = os.path.join(work, "data")
     with open(os.path.join(work, "stderr"), "w") as err:
         rc = subprocess.call([binary, "--assets", assets, "--data", data, "--script", script,
                               "--log", os.path.join(work, "log.jsonl"), "--seed", SEED,
-                              "--shots", os.path.join(work, "shots")], stderr=err)
+                              "--shots", os.path.join(work, "shots"), *extra], stderr=err)
     lines = []
     for line in open(os.path.join(work, "log.jsonl")):
         event = json.loads(line)
@@ -58,7 +58,8 @@ def main():
     runs = []
     for n in (1, 2):
         run_dir = os.path.join(work, f"run{n}")
-        rc, lines = play(binary, run_dir, assets, script)
+        rc, lines = play(binary, run_dir, assets, script,
+                         ("--draw-threads", "3") if n == 2 else ())
         if rc != 0:
             print(f"FAIL run {n} exited with {rc} (see {run_dir}/stderr)")
             return 1

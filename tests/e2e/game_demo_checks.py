@@ -26,6 +26,12 @@ run.check("the demo names its screenshots and event log",
           os.path.isdir(said.get("Screenshots", "")) and os.path.isfile(said.get("Event log", "")))
 run.check("the demo names the saved pictures, all of them there",
           len(named) == 6 and all(os.path.getsize(p) > 0 for p in named))
+if os.environ.get("DEMO_PROFILE", "1") != "0":
+    frames = sum(1 for _ in open(os.path.join(work, "profile.csv"))) - 1
+    run.check("the demo reports its frame times, every frame drawn and profiled",
+              re.search(r"^Frame time: +median [0-9.]+ ms, p95 [0-9.]+ ms, worst [0-9.]+ ms; "
+                        rf"\d+ of {frames} frames over 16.7 ms$", demo.stdout, re.M) is not None
+              and frames > 10000)
 
 # --- the screens in order, with their round fades (0: none) ----------------------------------
 expected = [

@@ -52,6 +52,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
+#include "platform/WriteQueue.h"
 #include "platform/SettingsStore.h"
 #include "render/Image.h"
 #include "render/TextureCache.h"
@@ -146,9 +147,17 @@ protected:
     void enterForeground() { AppEntry::application()->applicationWillEnterForeground(); }
 
     // --- time -------------------------------------------------------------------------------
+    // Like the headless host, each frame ends once the files it saved in the background are
+    // written and reported, so that a test sees the same every run.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) gust::Director::getInstance()->mainLoop();
+        for (int i = 0; i < n; ++i) {
+            gust::Director::getInstance()->mainLoop();
+            writesLand();
+        }
     }
+    // The files saved in the background so far are in place and their completions have run
+    // (as at the end of a frame).
+    static void writesLand() { gust::WriteQueue::shared().finishAll(); }
     // Whole frames of game time (rounded to the nearest frame).
     void advance(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
     // Steps until `done` holds, at most `maxSeconds` of game time; also waits (in real time)
