@@ -53,6 +53,7 @@ check_fullscreen() {
 run_game() {
     rm -rf "$work/data"
     "$bin" --data "$work/data" --window 1024x768 --quit-after 600 ${assets:+--assets "$assets"} \
+        ${RENDERER:+--renderer "$RENDERER"} \
         >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     wid=$(game_window) || exit 1

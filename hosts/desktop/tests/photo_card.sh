@@ -37,7 +37,7 @@ press() { hover "$1" "$2"; xdotool click 1; }
 # Pixels of the card's fill colour in a band along its bottom (design points, y up).
 card_pixels() { "$shots_tool" count "$1" 255 255 255 2 212 30 812 60; }
 
-args=(--data "$work/data" --trace-input --seed 3 --window 1024x768)
+args=(--data "$work/data" --trace-input --seed 3 --window 1024x768 ${RENDERER:+--renderer "$RENDERER"})
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
@@ -80,7 +80,7 @@ grep -q "^Analytics: " "$work/data/breezle.log" || fail "the game's screen repor
 grep -q "^breezle: java " "$work/data/breezle.log" || fail "the bridge calls are not in the log"
 
 # --verbose: the game's own lines on the terminal too (the main menu's screen report).
-"$bin" --data "$work/data-verbose" --verbose ${assets:+--assets "$assets"} >/dev/null 2>"$work/verbose.err" &
+"$bin" --data "$work/data-verbose" --verbose ${assets:+--assets "$assets"} ${RENDERER:+--renderer "$RENDERER"} >/dev/null 2>"$work/verbose.err" &
 game_pid=$!
 wait_for "$work/verbose.err" "^Analytics: "
 kill -TERM "$game_pid"; wait "$game_pid"; game_pid=
