@@ -130,18 +130,24 @@ protected:
     }
     // Whole frames of game time (rounded to the nearest frame).
     void advance(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
-    // Steps until `done` holds, at most `maxSeconds` of game time; also waits (in real time)
-    // for HTTP answers, which arrive from another thread. True when `done` held.
+    // Steps until `done` holds, at most `maxSeconds` of game time. HTTP answers arrive from
+    // another thread in real time: while one is outstanding, the frames stepped waiting for it
+    // do not count, so a loaded machine is only slower (the client's own timeout ends the wait;
+    // the real-time limit only turns a hang into a failure). True when `done` held.
     bool advanceUntil(const std::function<bool()>& done, double maxSeconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-            if (done()) return true;
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int gameFrames = 0;
+        while (!done()) {
+            const bool waiting = gust::HttpClient::shared().pendingCount() > 0 &&
+                                 std::chrono::steady_clock::now() < hang;
+            if (!waiting && gameFrames >= static_cast<int>(maxSeconds * 60)) return false;
             frames(1);
-            if (gust::HttpClient::shared().pendingCount() > 0 &&
-                std::chrono::steady_clock::now() < deadline)
+            if (waiting)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            else
+                ++gameFrames;
         }
-        return done();
+        return true;
     }
 
     // --- input, in design points (y up) ------------------------------------------------------
