@@ -7,7 +7,7 @@ build_pkgs="cmake g++ make pkg-config ccache libpng-dev zlib1g-dev libdeflate-de
   libharfbuzz-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev openjdk-17-jdk-headless python3
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core fonts-wqy-microhei fonts-nanum fonts-noto-cjk espeak-ng
-  clang libclang-rt-dev"
+  clang libclang-rt-dev clang-format"
 desktop_pkgs="libsdl2-dev libsdl2-mixer-dev xvfb xdotool dpkg-dev lintian desktop-file-utils appstream"
 # The web page (make web) and its browser test; the libraries for WebAssembly are built from
 # Debian's source packages (scripts/web-libs.sh), which needs deb-src lines.
