@@ -224,11 +224,11 @@ void Phase5_UseFly::update(float) {
     opponents_.aimStrings();
 }
 
-void Phase5_UseFly::xtSwipeGesture(XTTouchDirection direction, float distance, float speed) {
+void Phase5_UseFly::xtSwipeGesture(XTTouchDirection swipe, float distance, float speed) {
     if (overlays_.chooserShowing() || gameOver()) return;
     hint_->HideHint();
-    if (direction < 0 || direction > 3) return;
-    if (kite_.steer(UseFlyTables::kSteering[direction], distance, speed,
+    if (swipe < 0 || swipe > 3) return;
+    if (kite_.steer(UseFlyTables::kSteering[swipe], distance, speed,
                     CallFunc::create(this, &Phase5_UseFly::setKite)))
         steering_ = true;
 }

@@ -37,7 +37,7 @@ public:
     void xtTouchesBegan(const gust::TouchSet& touches) override;
     void xtTouchesMoved(const gust::TouchSet& touches) override;
     void xtTouchesEnded(const gust::TouchSet& touches) override;
-    void xtSwipeGesture(XTTouchDirection direction, float distance, float speed) override;
+    void xtSwipeGesture(XTTouchDirection swipe, float distance, float speed) override;
     void xtDoubleTapGesture(gust::Vec2) override {}
     using XTLayer::xtTouchesBegan;
     using XTLayer::xtTouchesEnded;

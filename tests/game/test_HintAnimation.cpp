@@ -170,7 +170,7 @@ TEST_P(HintChains, MatchTheirSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HintAnimation, HintChains, ::testing::ValuesIn(kHints),
-                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
+                         [](const auto& test) { return ToolkitTest::caseName(test.param.name); });
 
 TEST_F(HintTest, StartsParkedAndTransparentAtTheLayoutScales) {
     EXPECT_EQ(hints->getHand()->getScaleX(), M);

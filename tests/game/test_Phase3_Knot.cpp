@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WhichKite,
                                            KiteCase{"fromTheLevelMap", 1, KiteCase::Picture, false},
                                            KiteCase{"noSavedKite", 0, KiteCase::None, false},
                                            KiteCase{"notAPicture", 0, KiteCase::Garbage, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The decorated kite from an earlier play is the one that is knotted and saved: the saved
 // picture is cut to its outline, not to the stock kite's.

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, KitePictures,
                          ::testing::Values(PictureCase{"played_through", true, 0, true},
                                            PictureCase{"from_the_level_map", true, 1, false},
                                            PictureCase{"nothing_saved", false, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WalkScene, JoystickRules) {
     open();

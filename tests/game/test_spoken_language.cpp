@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, SpokenLanguage,
                                          SpokenCase{8, "voices/ar/SELECT THE PAPER YOU LOVE .wav"},
                                          SpokenCase{9, "voices/hi/SELECT THE PAPER YOU LOVE .wav"},
                                          SpokenCase{10, "SELECT THE PAPER YOU LOVE .wav"}),
-                         [](const auto& info) { return "flag" + std::to_string(info.param.flag); });
+                         [](const auto& test) { return "flag" + std::to_string(test.param.flag); });
 
 class SpokenFallback : public MenuTest {
 protected:
