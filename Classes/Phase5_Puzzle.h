@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameScreen.h"
+#include "KiteTables.h"
 #include "core/Types.h"
 
 namespace gust {
@@ -26,8 +27,8 @@ public:
 class Phase5_Puzzle : public GameScreen<Phase5_Puzzle> {
 public:
     static const ScreenStartup kStartup;
-    static constexpr int kWallRoom = 350;  // room for this many walls; the maze uses 31
-    static constexpr int kWalls = 31;
+    static constexpr int kWallRoom = 350;  // room for this many walls; the maze uses kWalls
+    static constexpr int kWalls = KiteTables::kMazeWallCount;
 
     enum class Step { Waiting, Tracing, Solved };
     struct Wall {
