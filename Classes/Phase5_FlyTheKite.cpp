@@ -252,9 +252,7 @@ void Phase5_FlyTheKite::pressNext() {
     sound().playEffect(GameSound::Tap);
     isFromLevel = 0;
     nextButton_->stopAllActions();
-    nextButton_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * POSXY_MEAN()),
-                                            ScaleTo::create(0.1f, POSX(), POSY()),
-                                            CallFunc::create(this, &Phase5_FlyTheKite::nextCAll)));
+    Motions::runPressDip(nextButton_, CallFunc::create(this, &Phase5_FlyTheKite::nextCAll));
 }
 
 // --- sounds ------------------------------------------------------------------------------

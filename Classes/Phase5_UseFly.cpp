@@ -178,7 +178,7 @@ void Phase5_UseFly::Popup_Meth(MenuItemImage* item) {
 
 void Phase5_UseFly::closeChooserBy(MenuItemImage* item) {
     sound().playEffect(GameSound::Tap);
-    UseFlyOverlays::press(item);
+    Motions::runPressDip(item);
     enterStep(Step::Fight);
 }
 
@@ -317,7 +317,7 @@ void Phase5_UseFly::touchBeganInPlay() {
     } else if (step_ != Step::Help && ScreenNodes::holds(changeSky_, lastTouch_)) {
         sound().playEffect(GameSound::Tap);
         gate().lockTouch(kOverlayTouchLock);
-        UseFlyOverlays::press(changeSky_);
+        Motions::runPressDip(changeSky_);
         enterStep(Step::Chooser);
     }
 }
@@ -336,11 +336,11 @@ void Phase5_UseFly::touchBeganGameOver() {
     settings_->DisabledPanel();
     sound().playEffect(GameSound::Tap);
     if (toMenu)
-        UseFlyOverlays::press(overlays_.menuButton(),
-                              CallFunc::create(this, &Phase5_UseFly::callLevel));
+        Motions::runPressDip(overlays_.menuButton(),
+                             CallFunc::create(this, &Phase5_UseFly::callLevel));
     else
-        UseFlyOverlays::press(overlays_.retryButton(),
-                              CallFunc::create(this, &Phase5_UseFly::callRetry));
+        Motions::runPressDip(overlays_.retryButton(),
+                             CallFunc::create(this, &Phase5_UseFly::callRetry));
 }
 
 void Phase5_UseFly::xtTouchesMoved(const TouchSet& touches) {
