@@ -91,7 +91,13 @@ void setMusicVolume(float onVolume) {
 // The main menu runs its own timeline of input switches (its title song turns touch off and on
 // again), so it declares none here.
 const ScreenStartup HelloWorld::kStartup = {
-    "HelloWorld", "Breezle: Main screen", ScreenStartup::kUnchanged, CacheEmptied::AtEnd, {}, {}};
+    .screen = "HelloWorld",
+    .reportedName = "Breezle: Main screen",
+    .runningLevel = ScreenStartup::kUnchanged,
+    .textureCache = CacheEmptied::AtEnd,
+    .touch = {},
+    .backKeyAfter = {},
+};
 
 bool HelloWorld::init() {
     if (!initHead()) return false;

@@ -76,8 +76,13 @@ constexpr float kFadeBackKey = 1.5f;
 }  // namespace
 
 const ScreenStartup Level_Screen::kStartup = {
-    "Level_Screen",        "Breezle: Level screen", ScreenStartup::kUnchanged,
-    CacheEmptied::AtStart, {{2.5f, true}},          {2.0f}};
+    .screen = "Level_Screen",
+    .reportedName = "Breezle: Level screen",
+    .runningLevel = ScreenStartup::kUnchanged,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = 2.5f, .on = true}},
+    .backKeyAfter = {2.0f},
+};
 
 bool Level_Screen::init() {
     if (!initHead()) return false;

@@ -28,16 +28,18 @@ using namespace Phase1_CreateTheKiteParts;
 
 // Touch comes on once the glue tube has arrived (StartPhase).
 const ScreenStartup Phase1_CreateTheKite::kStartup = {
-    "Phase1_CreateTheKite",
-    "Breezle: Phase 1-Create the kits",
-    1,
-    CacheEmptied::AtStart,
-    {{InputSwitch::kAtHead, true}, {InputSwitch::kAtTail, false}},
-    {2.0f},
-    ViewScale::Variant::Logging,
-    LevelMapEntry{},
-    EffectRelease::KeepPlaying,
-    0.7f};
+    .screen = "Phase1_CreateTheKite",
+    .reportedName = "Breezle: Phase 1-Create the kits",
+    .runningLevel = 1,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true},
+              {.after = InputSwitch::kAtTail, .on = false}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {},
+    .effectRelease = EffectRelease::KeepPlaying,
+    .effectHoldSeconds = 0.7f,
+};
 
 bool Phase1_CreateTheKite::init() {
     if (!initHead()) return false;

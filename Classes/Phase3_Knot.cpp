@@ -77,14 +77,16 @@ void play(const char* file) {
 }  // namespace
 
 // Touch comes on at the first tick; the back key after 2.0 s.
-const ScreenStartup Phase3_Knot::kStartup = {"Phase3_Knot",
-                                             "Breezle: Phase 3-Knot",
-                                             3,
-                                             CacheEmptied::AtStart,
-                                             {{InputSwitch::kAtHead, false}, {0.0f, true}},
-                                             {2.0f},
-                                             ViewScale::Variant::Standard,
-                                             LevelMapEntry{1, true}};
+const ScreenStartup Phase3_Knot::kStartup = {
+    .screen = "Phase3_Knot",
+    .reportedName = "Breezle: Phase 3-Knot",
+    .runningLevel = 3,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = false}, {.after = 0.0f, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Standard,
+    .levelMap = {.level = 1, .resetsPaperAndShape = true},
+};
 
 bool Phase3_Knot::init() {
     if (!initHead()) return false;

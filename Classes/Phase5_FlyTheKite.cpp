@@ -66,9 +66,15 @@ SoundEngine& sound() {
 }  // namespace
 
 const ScreenStartup Phase5_FlyTheKite::kStartup = {
-    "Phase5_FlyTheKite",         "Breezle: Phase 5-Fly the kits", 4,
-    CacheEmptied::AtStart,       {{InputSwitch::kAtHead, true}},  {2.0f},
-    ViewScale::Variant::Logging, LevelMapEntry{5, false}};
+    .screen = "Phase5_FlyTheKite",
+    .reportedName = "Breezle: Phase 5-Fly the kits",
+    .runningLevel = 4,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {.level = 5, .resetsPaperAndShape = false},
+};
 
 Phase5_FlyTheKite::~Phase5_FlyTheKite() {
     if (ScreenNodes::hasChild(this, puzzle)) puzzle = nullptr;

@@ -18,15 +18,17 @@
 using namespace gust;
 using ScreenNodes::SpriteRow;
 
-const ScreenStartup Phase5_Puzzle::kStartup = {"Phase5_Puzzle",
-                                               "Breezle: Phase 5-Puzzle",
-                                               ScreenStartup::kUnchanged,
-                                               CacheEmptied::AtEnd,
-                                               {{InputSwitch::kAtHead, true}},
-                                               {2.0f},
-                                               ViewScale::Variant::Logging,
-                                               LevelMapEntry{},
-                                               EffectRelease::StopAllEffects};
+const ScreenStartup Phase5_Puzzle::kStartup = {
+    .screen = "Phase5_Puzzle",
+    .reportedName = "Breezle: Phase 5-Puzzle",
+    .runningLevel = ScreenStartup::kUnchanged,
+    .textureCache = CacheEmptied::AtEnd,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {},
+    .effectRelease = EffectRelease::StopAllEffects,
+};
 
 namespace {
 

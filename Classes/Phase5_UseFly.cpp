@@ -20,14 +20,16 @@
 
 using namespace gust;
 
-const ScreenStartup Phase5_UseFly::kStartup = {"Phase5_UseFly",
-                                               "Breezle: Phase 5-Use Fly",
-                                               5,
-                                               CacheEmptied::AtStart,
-                                               {{InputSwitch::kAtHead, false}, {0.0f, true}},
-                                               {2.0f},
-                                               ViewScale::Variant::Standard,
-                                               LevelMapEntry{4, true}};
+const ScreenStartup Phase5_UseFly::kStartup = {
+    .screen = "Phase5_UseFly",
+    .reportedName = "Breezle: Phase 5-Use Fly",
+    .runningLevel = 5,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = false}, {.after = 0.0f, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Standard,
+    .levelMap = {.level = 4, .resetsPaperAndShape = true},
+};
 
 namespace {
 

@@ -27,14 +27,16 @@
 
 using namespace gust;
 
-const ScreenStartup phase2_decoration::kStartup = {"phase2_decoration",
-                                                   "Breezle: Phase 2-Kite Decoration",
-                                                   2,
-                                                   CacheEmptied::AtStart,
-                                                   {{InputSwitch::kAtHead, false}, {3.0f, true}},
-                                                   {2.0f},
-                                                   ViewScale::Variant::Standard,
-                                                   LevelMapEntry{3, true}};
+const ScreenStartup phase2_decoration::kStartup = {
+    .screen = "phase2_decoration",
+    .reportedName = "Breezle: Phase 2-Kite Decoration",
+    .runningLevel = 2,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = false}, {.after = 3.0f, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Standard,
+    .levelMap = {.level = 3, .resetsPaperAndShape = true},
+};
 
 namespace {
 
