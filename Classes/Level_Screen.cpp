@@ -24,6 +24,7 @@
 #include "render/Label.h"
 
 using namespace gust;
+using namespace Motions;
 using namespace ScreenNodes;
 
 namespace {

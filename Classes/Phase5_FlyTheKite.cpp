@@ -134,11 +134,21 @@ void Phase5_FlyTheKite::SatrtJoyStick() {
 }
 
 void Phase5_FlyTheKite::Update(float) {
-    family_.keepDoublesOn();
-    if (kiteState() == 1) family_.aimThread();
+    everyFrame();
 }
 
 void Phase5_FlyTheKite::RunAction(float) {
+    runTick();
+}
+
+void Phase5_FlyTheKite::everyFrame() {
+    family_.keepDoublesOn();
+    if (kiteFlying()) family_.aimThread();
+}
+
+// One tick of the run: the park scrolls by a step and the family walks on, until the big tree
+// is in view.
+void Phase5_FlyTheKite::runTick() {
     Layer* park = scenery_.park();
     park->runAction(MoveBy::create(kRunTick, designPoint(kParkStep, 0)));
     family_.stepOn();
@@ -244,7 +254,7 @@ void Phase5_FlyTheKite::openPuzzle() {
 void Phase5_FlyTheKite::celebrate() {
     nextButton_->setOpacity(kNextLit);
     ScreenNodes::markButton(nextButton_);
-    ScreenNodes::runBreathing(nextButton_, 0.5f, 0.9f);
+    Motions::runBreathing(nextButton_, 0.5f, 0.9f);
     family_.celebrate();
     scenery_.stuckKite()->setVisible(false);
     family_.holdKite();
@@ -346,17 +356,13 @@ int Phase5_FlyTheKite::runState() const {
     }
 }
 
+bool Phase5_FlyTheKite::kiteFlying() const {
+    return step_ == Step::Standing || step_ == Step::Running;
+}
+
 int Phase5_FlyTheKite::kiteState() const {
-    switch (step_) {
-        case Step::Opening:
-        case Step::Ready:
-            return 0;
-        case Step::Standing:
-        case Step::Running:
-            return 1;
-        default:
-            return 2;
-    }
+    if (kiteFlying()) return 1;
+    return step_ == Step::Opening || step_ == Step::Ready ? 0 : 2;
 }
 
 int Phase5_FlyTheKite::puzzleState() const {

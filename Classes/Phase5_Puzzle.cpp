@@ -202,6 +202,10 @@ void Phase5_Puzzle::ccTouchesEnded(const TouchSet& touches) {
 // --- closing and the back key ----------------------------------------------------------------
 
 void Phase5_Puzzle::LevelComplete(float) {
+    close();
+}
+
+void Phase5_Puzzle::close() {
     backdrop_->setVisible(false);
     // The closed maze stays in the scene at scale 0: it takes no more touches or back presses.
     setTouchEnabled(false);

@@ -70,6 +70,7 @@ private:
     bool penStep(gust::Vec2 finger, float t);
     void wipe();
     void solved();
+    void close();
     void dot();
     gust::DrawNode* newestLine() const;
 

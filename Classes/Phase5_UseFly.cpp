@@ -167,6 +167,11 @@ void Phase5_UseFly::BgSelection_Popup() {
 }
 
 void Phase5_UseFly::Popup_Meth(MenuItemImage* item) {
+    chooserItemTapped(item);
+}
+
+// The chooser's close button, or a sky: that sky goes up behind the fight.
+void Phase5_UseFly::chooserItemTapped(MenuItemImage* item) {
     if (!item || step_ != Step::Chooser) return;
     const int tag = item->getTag();
     if (tag == UseFlyOverlays::kCloseTag) {
@@ -186,7 +191,7 @@ void Phase5_UseFly::closeChooserBy(MenuItemImage* item) {
 
 void Phase5_UseFly::levelCompletePopup(float) {
     settings_->setVisible(false);
-    setTouchEnabled(true);
+    gate().touchNow(true);
     overlays_.showGameOver();
 }
 
@@ -291,8 +296,7 @@ void Phase5_UseFly::childCutsOpponent(int opponent) {
 void Phase5_UseFly::opponentCutsChild() {
     sound().playEffect(kCutChildSound);
     playVoice(kLostVoices, 2);
-    gate().cancel("touch");
-    setTouchEnabled(false);
+    gate().touchNow(false);
     kite_.fall();
     enterStep(Step::GameOver);
 }
@@ -314,7 +318,7 @@ void Phase5_UseFly::xtTouchesBegan(const TouchSet& touches) {
 void Phase5_UseFly::touchBeganInPlay() {
     if (step_ == Step::Help && ScreenNodes::holds(overlays_.helpClose(), lastTouch_)) {
         sound().playEffect(GameSound::Tap);
-        UseFlyOverlays::press(overlays_.helpClose());
+        Motions::runPressDip(overlays_.helpClose());
         closeHelp();
     } else if (step_ != Step::Help && ScreenNodes::holds(changeSky_, lastTouch_)) {
         sound().playEffect(GameSound::Tap);

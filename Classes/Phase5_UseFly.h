@@ -85,6 +85,7 @@ private:
     void touchBeganInPlay();
     void touchBeganGameOver();
     void closeHelp();
+    void chooserItemTapped(gust::MenuItemImage* item);
     void closeChooserBy(gust::MenuItemImage* item);
     void duel(int opponent, gust::Vec2 crossing);
     void childCutsOpponent(int opponent);

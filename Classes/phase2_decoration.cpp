@@ -101,6 +101,11 @@ void phase2_decoration::partical_1() {
 }
 
 void phase2_decoration::AppritiationSound() {
+    praise();
+}
+
+// Now and then a word of praise, never two within 1.5 s.
+void phase2_decoration::praise() {
     const int k = int(Random::shared().next() % kPraiseDraws);
     if (k >= 12 || !appreciationAllowed_) return;
     appreciationAllowed_ = false;
