@@ -7,7 +7,7 @@
 #include "GameGlobals.h"
 #include "LabelWrapText.h"
 #include "LanguageSelection.h"
-#include "Level_Screen.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "VexMultiLanguageString.h"
@@ -258,7 +258,7 @@ void HelloWorld::cancelTouchOn() {
 }
 
 void HelloWorld::Navigation() {
-    gate().leave(Level_Screen::scene(), kFadeToLevelMap);
+    gate().leave(Routes::scene(Route::LevelMap), kFadeToLevelMap);
 }
 
 void HelloWorld::MultiLanguage_Action() {

@@ -10,9 +10,9 @@
 #include "KiteSnapshot.h"
 #include "KiteTables.h"
 #include "ParticleSetup.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "SettingPanel.h"
-#include "phase2_decoration.h"
 #include "actions/Actions.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -183,7 +183,7 @@ bool Phase1_CreateTheKite::beganOnNextButton(Vec2 p) {
 }
 
 void Phase1_CreateTheKite::openDecorationPhase() {
-    gate().leave(phase2_decoration::scene(), kFadeToDecoration);
+    gate().leave(Routes::scene(Route::Decoration), kFadeToDecoration);
 }
 
 void Phase1_CreateTheKite::pickUp(int tool, Vec2 p) {

@@ -12,7 +12,7 @@
 #include "KiteTables.h"
 #include "LabelWrapText.h"
 #include "ParticleSetup.h"
-#include "Phase1_CreateTheKite.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -370,7 +370,7 @@ void Phase1_CutTheKite::cutComplete() {
 }
 
 void Phase1_CutTheKite::goToStickScene() {
-    if (gate().leave(Phase1_CreateTheKite::scene(), 1.5f)) step_ = Step::Leaving;
+    if (gate().leave(Routes::scene(Route::Sticks), 1.5f)) step_ = Step::Leaving;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "GameSounds.h"
 #include "HintAnimation.h"
 #include "ParticleSetup.h"
-#include "Phase5_FlyTheKite.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -250,7 +250,7 @@ bool Phase3_Knot::tapNextButton(Vec2 p) {
 }
 
 void Phase3_Knot::NextCall() {
-    gate().leave(Phase5_FlyTheKite::scene(), kFadeToWalk);
+    gate().leave(Routes::scene(Route::Walk), kFadeToWalk);
 }
 
 // --- drags ---------------------------------------------------------------------------------

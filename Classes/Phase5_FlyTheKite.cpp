@@ -6,7 +6,7 @@
 #include "HintAnimation.h"
 #include "KiteSnapshot.h"
 #include "ParticleSetup.h"
-#include "Phase5_UseFly.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -162,7 +162,7 @@ void Phase5_FlyTheKite::LevelComplete() {
 
 void Phase5_FlyTheKite::nextCAll() {
     ShowHelp = 0;
-    gate().leave(Phase5_UseFly::scene(), 1.0f);
+    gate().leave(Routes::scene(Route::Flying), 1.0f);
 }
 
 // --- steps -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "HintAnimation.h"
 #include "KiteSnapshot.h"
 #include "ParticleSetup.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -197,11 +198,11 @@ void Phase5_UseFly::levelCompletePopup(float) {
 
 void Phase5_UseFly::callRetry() {
     ShowHelp = 1;
-    gate().leave(Phase5_UseFly::scene(), kLeaveFade);
+    gate().leave(Routes::scene(Route::Flying), kLeaveFade);
 }
 
 void Phase5_UseFly::callLevel() {
-    gate().leave(ScreenFlow::levelMapScene(), kLeaveFade);
+    gate().leave(Routes::scene(Route::LevelMap), kLeaveFade);
 }
 
 void Phase5_UseFly::start_touch(float) {

@@ -10,7 +10,7 @@
 #include "GameSounds.h"
 #include "KiteSnapshot.h"
 #include "ParticleSetup.h"
-#include "Phase3_Knot.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -361,7 +361,7 @@ void phase2_decoration::leaveForKnot() {
     isFromLevel = 0;
     getOnlyKite();
     SaveKite();
-    gate().leave(Phase3_Knot::scene(), kFadeToKnot);
+    gate().leave(Routes::scene(Route::Knot), kFadeToKnot);
 }
 
 void phase2_decoration::getOnlyKite() {

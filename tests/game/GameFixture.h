@@ -34,6 +34,7 @@
 #include "AppEntry.h"
 #include "GameGlobals.h"
 #include "GoogleAnalytics.h"
+#include "Routes.h"
 #include "SplashScreen.h"
 #include "audio/RecordingAudioBackend.h"
 #include "audio/SoundEngine.h"
@@ -328,7 +329,7 @@ private:
         gust::Application::setDeviceLanguageCode(options.deviceLanguage);
         resetGameGlobals();
         GoogleAnalytics::setEndpoint(options.analyticsEndpoint);
-        SplashScreen::mainMenuSceneFactory() = options.mainMenu;
+        Routes::standIn(Route::MainMenu) = options.mainMenu;
         if (options.beforeLaunch) options.beforeLaunch();
         AppEntry::rendererInit(options.windowWidth, options.windowHeight);
     }
@@ -344,7 +345,7 @@ private:
         gust::HttpClient::shared().dispatchCompletions();
         gust::Director::getInstance()->reset();
         AppEntry::destroyApplication();
-        SplashScreen::mainMenuSceneFactory() = nullptr;
+        Routes::standIn(Route::MainMenu) = nullptr;
         GoogleAnalytics::setEndpoint("");
         gust::SettingsStore::shared().reset();
         gust::JavaBridge::shared().setBackend(nullptr);

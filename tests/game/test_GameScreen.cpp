@@ -190,7 +190,7 @@ class ScreenTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        ScreenFlow::levelMapSceneFactory() = [this] {
+        Routes::standIn(Route::LevelMap) = [this] {
             ++levelMapsBuilt;
             Scene* s = Scene::create();
             s->addChild(Layer::create());
@@ -198,7 +198,7 @@ protected:
         };
     }
     void TearDown() override {
-        ScreenFlow::levelMapSceneFactory() = nullptr;
+        Routes::standIn(Route::LevelMap) = nullptr;
         ToolkitTest::TearDown();
         EXPECT_EQ(screensAlive, 0);
     }

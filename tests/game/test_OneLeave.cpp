@@ -30,7 +30,7 @@ private:
 class OneLeaveTest : public MenuTest {
 protected:
     void TearDown() override {
-        ScreenFlow::levelMapSceneFactory() = nullptr;
+        Routes::standIn(Route::LevelMap) = nullptr;
         MenuTest::TearDown();
     }
     Level_Screen* readyMap() {
@@ -41,7 +41,7 @@ protected:
     }
     // The level map's scenes are counted as they are built.
     void countLevelMaps() {
-        ScreenFlow::levelMapSceneFactory() = [this] {
+        Routes::standIn(Route::LevelMap) = [this] {
             ++levelMapsBuilt;
             return Level_Screen::scene();
         };

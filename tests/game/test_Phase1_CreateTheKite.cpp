@@ -284,7 +284,7 @@ TEST_F(StickScene, TheNextButtonDoesNothingBeforeTheLastTape) {
 
 TEST_F(StickScene, TheBackKeyLeavesAfterTwoSeconds) {
     gust::Scene* levelMap = nullptr;
-    ScreenFlow::levelMapSceneFactory() = [&] { return levelMap = gust::Scene::create(); };
+    Routes::standIn(Route::LevelMap) = [&] { return levelMap = gust::Scene::create(); };
     open(1);
     EXPECT_FALSE(scene_->isKeypadEnabled());
     advance(1.0);
@@ -293,7 +293,7 @@ TEST_F(StickScene, TheBackKeyLeavesAfterTwoSeconds) {
     EXPECT_EQ(soundsPlayed("TIME TO PUT THE STICK ON IT .mp3"), 0);
     ASSERT_NE(levelMap, nullptr);
     EXPECT_EQ(recordingAudio().calls().back().value("op", ""), "stopAll");
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 TEST_F(StickScene, AnUnknownShapeGivesAnEmptyTableNotACrash) {

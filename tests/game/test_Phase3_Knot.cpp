@@ -582,7 +582,7 @@ TEST_F(KnotScene, TheNextButtonSavesTheKnottedKiteAndLeadsToTheWalk) {
 
 TEST_F(KnotScene, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     gust::Scene* levelMap = nullptr;
-    ScreenFlow::levelMapSceneFactory() = [&] { return levelMap = gust::Scene::create(); };
+    Routes::standIn(Route::LevelMap) = [&] { return levelMap = gust::Scene::create(); };
     open();
     advance(1.0);
     pressBack();
@@ -591,7 +591,7 @@ TEST_F(KnotScene, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     pressBack();
     ASSERT_NE(levelMap, nullptr);
     EXPECT_EQ(recordingAudio().calls().back().value("op", ""), "stopAll");
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 TEST_F(KnotScene, PraiseOnAboutOneCallInThree) {

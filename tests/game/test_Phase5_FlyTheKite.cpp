@@ -37,7 +37,7 @@ protected:
         if (!hasAssets()) GTEST_SKIP() << "the generated asset pack is needed for the hit boxes";
     }
     void TearDown() override {
-        ScreenFlow::levelMapSceneFactory() = nullptr;
+        Routes::standIn(Route::LevelMap) = nullptr;
         GameFixture::TearDown();
     }
 
@@ -404,7 +404,7 @@ class WalkBackKey : public WalkScene, public ::testing::WithParamInterface<int> 
 
 TEST_P(WalkBackKey, OnePressLeavesOnce) {
     int levelMaps = 0;
-    ScreenFlow::levelMapSceneFactory() = [&] {
+    Routes::standIn(Route::LevelMap) = [&] {
         ++levelMaps;
         return gust::Scene::create();
     };

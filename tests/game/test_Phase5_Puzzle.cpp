@@ -214,7 +214,7 @@ TEST_F(PuzzleTest, SegmentIntersectionCases) {
 
 TEST_F(PuzzleTest, TheBackKeyLeavesOnceThroughTheScreenItIsOpenedOver) {
     int maps = 0;
-    ScreenFlow::levelMapSceneFactory() = [&] {
+    Routes::standIn(Route::LevelMap) = [&] {
         ++maps;
         return gust::Scene::create();
     };
@@ -223,7 +223,7 @@ TEST_F(PuzzleTest, TheBackKeyLeavesOnceThroughTheScreenItIsOpenedOver) {
     parent_->setKeypadEnabled(true);
     pressBack();
     EXPECT_EQ(maps, 1);
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 // The reel shows the hand while a trace can start there; the backdrop hides what lies behind
