@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kBackdropZ = 50, kFrameZ = 55, kCloseZ = 100, kPhotoZ = 50, kCelebrationZ = 10000;
 
+// At full size the tail hangs below the frame's window; the kite and everything on it are
+// composed at 0.9, centred across and raised so that the screen's bottom edge, where the tail
+// leaves the screen, meets the window's bottom edge.
+const AffineTransform kSubjectInPhoto =
+    AffineTransform::translation(51.2f, 92) * AffineTransform::scaling(0.9f, 0.9f);
+
 enum PhotoNode { kBackdrop, kFrame, kSecondFrame, kClose };
 const ScreenNodes::SpriteRow kPhotoNodes[] = {
     {"level2_photo_ipad_black.png", 512, 384, 1, 1, kBackdropZ, 0, false},
@@ -71,7 +77,7 @@ bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
     target->begin();
     target->visitNode(backdrop_);
     for (Node* n : subject)
-        if (n) target->visitNode(n);
+        if (n) target->visitNode(n, kSubjectInPhoto);
     target->visitNode(frame_);
     target->end();
     showFrames(false);

@@ -91,18 +91,12 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     emptyTextureCache();
     RenderTarget* target = RenderTarget::create(int(small.width), int(small.height));
     if (!target) return nullptr;
-    // The mask's alpha first, then the image over it: its colour as it is, its alpha times
-    // the mask's. Pictures keep straight alpha, so multiplying the colour too would darken
-    // the soft outline.
+    // The mask as it is, then the image times the mask's alpha.
     mask->setBlendFunc(BlendFunc::DISABLE);
     mask->getTexture()->setAliasTexParameters();
     target->begin();
     target->visitNode(mask);
-    image->setBlendFunc(BlendFunc::DISABLE);
-    target->setColorMask({true, true, true, false});
-    target->visitNode(image);
     image->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
-    target->setColorMask(ColorMask::alphaOnly());
     target->visitNode(image);
     target->end();
 
@@ -152,10 +146,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 
     if (RenderTarget* target = windowTarget()) {
         target->begin();
-        // Copied as it is: blending onto the empty picture would square its soft alpha.
-        clipped->setBlendFunc(BlendFunc::DISABLE);
         target->visitNode(clipped);
-        clipped->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
         if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
         target->end();
         if (target->saveToFile(setup.clippedFile, true))

@@ -42,6 +42,7 @@ namespace {
 
 constexpr float kFadeToKnot = 1.5f;
 constexpr int kFlyingZ = 200, kSparkleZ = 10000;
+constexpr int kSparkleTag = 3701;  // the sparkles of a sticker or tail just put on
 constexpr int kPaintStrokeHold = 2, kEraserStrokeHold = 1;  // seconds
 
 constexpr const char* kPraise[12] = {
@@ -94,7 +95,7 @@ void phase2_decoration::partical_1() {
     ParticleSystem* sparkle = ParticleSystem::create("toolComplete123.plist");
     if (sparkle) {
         sparkle->setScale(POSX(), POSY());
-        addChild(sparkle, kSparkleZ);
+        addChild(sparkle, kSparkleZ, kSparkleTag);
         sparkle->setPosition(target_[category_ == kTails ? 1 : 0]->getPosition());
     }
     SoundEngine::shared().playEffect("SPARKLE 1.mp3");
@@ -358,6 +359,9 @@ void phase2_decoration::leaveForKnot() {
     playTap();
     runToolPulse(buttons_[kNext]);
     particles_->setVisible(false);
+    // Sparkles still in the air are not part of the kite.
+    for (Node* child : getChildren())
+        if (child->getTag() == kSparkleTag) child->setVisible(false);
     isFromLevel = 0;
     getOnlyKite();
     SaveKite();

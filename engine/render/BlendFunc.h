@@ -1,8 +1,18 @@
 #pragma once
-// GL-style blending on straight-alpha RGBA8. For every channel (colour and alpha alike):
+// How a draw is composed with what the surface holds. Surfaces keep premultiplied colour (the
+// colour channels already times alpha), and so does every source a draw produces (a picture's
+// texels times the tint and opacity). The factors name what the game means in the usual
+// straight-alpha terms and act on premultiplied colour, on all four channels alike:
 //     result = min(255, round(src * srcFactor) + round(dst * dstFactor))
 // on bytes, with the factors below in [0, 1] (a byte factor is divided by 255; each product is
-// rounded to the nearest byte before the two are added):
+// rounded to the nearest byte before the two are added). A source factor of SrcAlpha asks for
+// the source's colour times its alpha, which a premultiplied source already is, so it counts as
+// One. The named blends are thus the Porter-Duff operators:
+//     ALPHA_NON_PREMULTIPLIED  S + D (1 - As)   "over"
+//     ADDITIVE                 S + D            "plus" (alpha too, capped at 1)
+//     DISABLE                  S                "source" (a copy)
+//     (Zero, 1 - As)           D (1 - As)       "destination out" (an eraser)
+//     (DstAlpha, Zero)         S Ad             "source in" (a clip by the destination)
 #include <cstdint>
 
 namespace gust {

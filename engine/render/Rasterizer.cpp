@@ -148,6 +148,39 @@ struct Inverse {
     double a, b, c, d, tx, ty;  // surface pixel -> source texel
 };
 
+// How spans are composed with the surface, the colour-write mask included. The mask keeps
+// channels of the straight colour: where it keeps the colour and writes alpha, the colour is
+// scaled with the new alpha, and so on. An eraser writing alpha alone is then exactly the
+// eraser on all four channels (destination out), its common use; other masked draws compare
+// the blend's result with the destination unpremultiplied, pixel by pixel.
+struct SpanBlender {
+    BlendFn blend = nullptr;
+    uint32_t mask = 0xFFFFFFFFu;
+    bool straightMask = false;
+
+    SpanBlender(const raster::Kernels& k, BlendFunc f, ColorMask m)
+        : blend(k.blend[int(f.src)][int(f.dst)]), mask(m.bits()) {
+        bool eraser = f == BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha};
+        if (eraser && m == ColorMask::alphaOnly()) mask = 0xFFFFFFFFu;
+        straightMask = mask != 0xFFFFFFFFu;
+    }
+
+    void operator()(uint32_t* dst, const uint32_t* src, int n) const {
+        if (!straightMask) return blend(dst, src, n, mask);
+        alignas(16) uint32_t out[kChunk], was[kChunk];
+        for (int i = 0; i < n; i += kChunk) {
+            int m = std::min(kChunk, n - i);
+            std::memcpy(out, dst + i, size_t(m) * 4);
+            std::memcpy(was, dst + i, size_t(m) * 4);
+            blend(out, src + i, m, 0xFFFFFFFFu);
+            raster::unpremultiply(out, m);
+            raster::unpremultiply(was, m);
+            for (int j = 0; j < m; ++j)
+                dst[i + j] = raster::premultiplyPixel((out[j] & mask) | (was[j] & ~mask));
+        }
+    }
+};
+
 }  // namespace
 
 namespace raster {
@@ -195,23 +228,22 @@ void Rasterizer::fillRect(const IntRect& clip, Color4B c, ColorMask colorMask) {
 void Rasterizer::fillPolygon(std::span<const Vec2> points, Color4B c) {
     flushClear();
     uint32_t mask = mask_.bits();
-    uint32_t straight = packColor(c);
+    uint32_t colour = premultiplyPixel(packColor(c));
     bool replaces =
         mask == 0xFFFFFFFFu && (blend_ == BlendFunc::DISABLE ||
                                 (blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED && c.a == 255));
     if (replaces) {
         scanPolygon(points, clipRect(), [&](int y, int x0, int x1) {
-            std::fill(surface_->row(y) + x0, surface_->row(y) + x1, straight);
+            std::fill(surface_->row(y) + x0, surface_->row(y) + x1, colour);
         });
         return;
     }
     alignas(16) uint32_t source[kChunk];
-    std::fill_n(source, kChunk,
-                blend_.src == BlendFactor::SrcAlpha ? premultiplyPixel(straight) : straight);
-    BlendFn blend = kernels().blend[int(blend_.src)][int(blend_.dst)];
+    std::fill_n(source, kChunk, colour);
+    SpanBlender blend(kernels(), blend_, mask_);
     scanPolygon(points, clipRect(), [&](int y, int x0, int x1) {
         for (int x = x0; x < x1; x += kChunk)
-            blend(surface_->row(y) + x, source, std::min(kChunk, x1 - x), mask);
+            blend(surface_->row(y) + x, source, std::min(kChunk, x1 - x));
     });
 }
 
@@ -325,6 +357,186 @@ void Rasterizer::flushClear() {
     fillRect(p.rect, p.color, p.mask);
 }
 
+namespace {
+
+// The reduced copy a smooth draw reads: one halving for each doubling of the texels that a
+// surface pixel spans along the inverse's longer axis, none while that is below two.
+int reductionLevel(const Inverse& inv) {
+    double rho = std::max(std::hypot(inv.a, inv.b), std::hypot(inv.c, inv.d));
+    if (!std::isfinite(rho) || !(rho >= 2 - 1.0 / 256)) return 0;
+    return std::max(1, int(std::floor(std::log2(rho) + 1.0 / 256)));
+}
+
+// The same mapping onto a copy 2^level times smaller.
+void reduceInverse(Inverse& inv, int level) {
+    double s = std::ldexp(1.0, -level);
+    for (double* v : {&inv.a, &inv.b, &inv.c, &inv.d, &inv.tx, &inv.ty}) *v *= s;
+}
+
+// A texel (premultiplied colour) times the tint and opacity: (r a, g a, b a, a).
+uint32_t premultipliedTint(Color4B t) {
+    return div255(t.r * t.a) | div255(t.g * t.a) << 8 | div255(t.b * t.a) << 16 |
+           uint32_t(t.a) << 24;
+}
+
+// The draw leaves nothing of what was under it.
+bool replacesEveryPixel(const ImageDraw& draw, BlendFunc blend, uint32_t mask) {
+    return mask == 0xFFFFFFFFu &&
+           (blend == BlendFunc::DISABLE ||
+            (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED && draw.opaque && draw.tint.a == 255));
+}
+
+// The column table of the draw under way on this thread.
+ColumnTable& columnTable() {
+    thread_local ColumnTable table;
+    return table;
+}
+
+// One picture draw: which texels it reads and how, worked out once, then run span by span.
+class ImageSpans {
+public:
+    ImageSpans(const ImageDraw& draw, const Image& picture, const IntRect& src, const Inverse& inv,
+               Image& surface, BlendFunc blend, ColorMask mask)
+        : draw_(draw),
+          surface_(surface),
+          inv_(inv),
+          blendFunc_(blend),
+          mask_(mask.bits()),
+          blend_(kernels(), blend, mask) {
+        chooseTexels(picture, src);
+        choosePath();
+        columnTable().x1 = -1;
+    }
+
+    void span(int y, int x0, int x1);
+
+private:
+    void chooseTexels(const Image& picture, const IntRect& src);
+    void choosePath();
+    // Texels of `count` pixels from (x, y) on, as premultiplied colour in `buf` (or, for a
+    // plain copy, straight from the picture's row).
+    const uint32_t* fetch(int y, int x, int count, uint32_t* buf);
+
+    const ImageDraw& draw_;
+    Image& surface_;
+    Inverse inv_;
+    BlendFunc blendFunc_;
+    uint32_t mask_;
+    const raster::Kernels& k_ = kernels();
+
+    const Image* pixels_ = nullptr;  // the picture, its premultiplied twin or a reduced copy
+    TexelSource texels_;
+    bool premultipliedTexels_ = false;  // pixels_ hold premultiplied colour (opaque counts)
+    bool straightRead_ = false;         // texels read as the picture stores straight colour
+    bool snapAxes_ = false, direct_ = false, axisSpans_ = false, copies_ = false;
+    bool tinted_ = false;
+    bool premultiplyAfter_ = false;  // straight texels whose colour the blend reads
+    uint32_t tint_ = 0;
+    FetchFn fetch_ = nullptr;
+    SpanBlender blend_;
+    int offX_ = 0, offY_ = 0;
+};
+
+void ImageSpans::chooseTexels(const Image& picture, const IntRect& src) {
+    const bool self = draw_.opaque || draw_.premultipliedTexels;
+    PremultipliedCache* cache = draw_.premultiplied;
+    const double texelsPerPixel = std::fabs(inv_.a * inv_.d - inv_.b * inv_.c);
+    int level = draw_.smooth && cache ? reductionLevel(inv_) : 0;
+    level = std::min(level, PremultipliedCache::levelCount(picture.width(), picture.height()));
+    reduceInverse(inv_, level);
+    snapAxes_ = snapToAxes(inv_, surface_.width(), surface_.height());
+    direct_ = snapAxes_ && snapToTranslation(inv_, surface_.width(), surface_.height());
+
+    pixels_ = &picture;
+    premultipliedTexels_ = self;
+    if (level > 0) {
+        pixels_ = &cache->reduced(picture, self, level);
+        premultipliedTexels_ = true;
+    } else if (draw_.smooth && !direct_ && !self && cache &&
+               // The twin pays for itself once a draw reads a good part of the picture.
+               (cache->valid() || 4.0 * src.width * src.height >= texelsPerPixel *
+                                                                      double(picture.width()) *
+                                                                      picture.height())) {
+        pixels_ = &cache->get(picture, false);
+        premultipliedTexels_ = true;
+    }
+    texels_ = {pixels_->row(0), pixels_->width(),           src.x >> level,
+               src.y >> level,  (src.right() - 1) >> level, (src.bottom() - 1) >> level};
+}
+
+void ImageSpans::choosePath() {
+    bool filtered = draw_.smooth && !direct_;
+    axisSpans_ = filtered && snapAxes_ && premultipliedTexels_ && texels_.maxX > texels_.minX;
+    fetch_ = !draw_.smooth          ? k_.fetchNearest
+             : premultipliedTexels_ ? k_.fetchBilinearPremultiplied
+                                    : k_.fetchBilinear;
+    // Whole-texel and nearest reads of a decoded picture give its straight colour; they are
+    // tinted and premultiplied after, in that order, as they always were.
+    straightRead_ = !filtered && pixels_ == draw_.image && !draw_.premultipliedTexels;
+    tinted_ = !(draw_.tint == Color4B{255, 255, 255, 255});
+    tint_ = straightRead_ ? packColor(draw_.tint) : premultipliedTint(draw_.tint);
+    // A source factor of zero reads only the source's alpha, which premultiplying keeps.
+    premultiplyAfter_ = straightRead_ && (!draw_.opaque || draw_.tint.a < 255) &&
+                        blendFunc_.src != BlendFactor::Zero;
+    copies_ =
+        direct_ && replacesEveryPixel(draw_, blendFunc_, mask_) && !tinted_ && !premultiplyAfter_;
+    // A translation by whole texels: texel (x + offX, y + offY), or offY - y - 1 upside down.
+    auto whole = [](double t) { return int(std::clamp(t, -1e9, 1e9)); };
+    offX_ = direct_ ? whole(inv_.tx) : 0;
+    offY_ = direct_ ? whole(inv_.ty) : 0;
+}
+
+const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
+    if (direct_) {
+        int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
+        if (tx >= texels_.minX && tx + n - 1 <= texels_.maxX && ty >= texels_.minY &&
+            ty <= texels_.maxY) {
+            const uint32_t* row = pixels_->row(ty) + tx;
+            if (!tinted_ && !premultiplyAfter_) return row;
+            std::memcpy(buf, row, size_t(n) * 4);
+        } else {
+            k_.fetchNearest(texels_, (tx << 16) | 0x8000, (ty << 16) | 0x8000, 1 << 16, 0, n, buf);
+        }
+    } else {
+        double xc = x + 0.5, yc = y + 0.5;
+        fetch_(texels_, toFixed16(inv_.a * xc + inv_.c * yc + inv_.tx),
+               toFixed16(inv_.b * xc + inv_.d * yc + inv_.ty), toFixed16(inv_.a), toFixed16(inv_.b),
+               n, buf);
+    }
+    if (tinted_) k_.modulate(buf, n, tint_);
+    if (premultiplyAfter_) k_.premultiply(buf, n);
+    return buf;
+}
+
+void ImageSpans::span(int y, int x0, int x1) {
+    alignas(16) uint32_t buf[kChunk];
+    ColumnTable& table = columnTable();
+    BilinearTaps rows{};
+    if (axisSpans_) {
+        if (table.x0 != x0 || table.x1 != x1) table.build(inv_, texels_, x0, x1);
+        rows = bilinearTaps(texels_, texels_.minX << 16, toFixed16(inv_.d * (y + 0.5) + inv_.ty));
+    }
+    for (int x = x0; x < x1; x += kChunk) {
+        int n = std::min(kChunk, x1 - x);
+        uint32_t* dst = surface_.row(y) + x;
+        const uint32_t* source = buf;
+        if (axisSpans_) {
+            size_t j = size_t(x - x0);
+            k_.fetchBilinearAxis(rows.row0, rows.row1, rows.fy, &table.columns[j],
+                                 &table.weights[4 * j], n, buf);
+            if (tinted_) k_.modulate(buf, n, tint_);
+        } else {
+            source = fetch(y, x, n, buf);
+        }
+        if (copies_)
+            std::memcpy(dst, source, size_t(n) * 4);
+        else
+            blend_(dst, source, n);
+    }
+}
+
+}  // namespace
+
 void Rasterizer::drawImage(const ImageDraw& draw) {
     if (!draw.image || draw.image->empty()) return flushClear();
     if (draw.tint.a == 0 && blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED) return flushClear();
@@ -338,106 +550,16 @@ void Rasterizer::drawImage(const ImageDraw& draw) {
     inv.ty = -(inv.b * m.tx + inv.d * m.ty) + src.y;
 
     IntRect clip = clipRect();
-    bool replaces =
-        mask_.bits() == 0xFFFFFFFFu &&
-        (blend_ == BlendFunc::DISABLE ||
-         (blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED && draw.opaque && draw.tint.a == 255));
     // A picture that replaces every pixel makes a pending clear pointless.
-    if (pendingClear_ && replaces && pendingClear_->rect == clip && coversClip(inv, src, clip))
+    if (pendingClear_ && replacesEveryPixel(draw, blend_, mask_.bits()) &&
+        pendingClear_->rect == clip && coversClip(inv, src, clip))
         pendingClear_.reset();
     flushClear();
 
     float w = float(src.width), h = float(src.height);
     Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({w, h}), m.apply({0, h})};
-    int sw = surface_->width(), sh = surface_->height();
-    bool axes = snapToAxes(inv, sw, sh);
-    bool direct = axes && snapToTranslation(inv, sw, sh);
-
-    const Kernels& k = kernels();
-    TexelSource texels{img.row(0), img.width(), src.x, src.y, src.right() - 1, src.bottom() - 1};
-    bool wantPm = blend_.src == BlendFactor::SrcAlpha;
-    bool anyFormat = blend_.src == BlendFactor::Zero;
-    bool nativePm = draw.smooth && !direct;
-    bool tinted = !(draw.tint == Color4B{255, 255, 255, 255});
-    uint32_t tint = packColor(draw.tint);
-    if (nativePm)  // premultiplied colour: tint times opacity
-        tint = div255(draw.tint.r * draw.tint.a) | div255(draw.tint.g * draw.tint.a) << 8 |
-               div255(draw.tint.b * draw.tint.a) << 16 | uint32_t(draw.tint.a) << 24;
-    bool premultiplyAfter = !nativePm && wantPm && !(draw.opaque && draw.tint.a == 255);
-    bool unpremultiplyAfter = nativePm && !wantPm && !anyFormat;
-    // Opaque texels are their own premultiplied twin; a texture's cached twin is made when the
-    // draw reads a good part of it.
-    const Image* pm = nullptr;
-    if (nativePm && draw.opaque)
-        pm = &img;
-    else if (nativePm && draw.premultiplied &&
-             (draw.premultiplied->valid() ||
-              4.0 * std::fabs(det) * src.width * src.height >= double(img.width()) * img.height()))
-        pm = &draw.premultiplied->get(img, false);
-    TexelSource pmTexels = texels;
-    if (pm) pmTexels.pixels = pm->row(0);
-    bool axisSpans = nativePm && axes && pm && src.width >= 2;
-
-    int32_t du = toFixed16(inv.a), dv = toFixed16(inv.b);
-    uint32_t mask = mask_.bits();
-    BlendFn blend = k.blend[int(blend_.src)][int(blend_.dst)];
-    FetchFn fetch = !draw.smooth ? k.fetchNearest
-                    : pm         ? k.fetchBilinearPremultiplied
-                                 : k.fetchBilinear;
-    const TexelSource& fetchFrom = pm ? pmTexels : texels;
-    bool copies = direct && replaces && !tinted && !premultiplyAfter;
-    // A translation by whole texels: texel (x + offX, y + offY), or offY - y - 1 upside down.
-    auto whole = [](double t) { return int(std::clamp(t, -1e9, 1e9)); };
-    int offX = direct ? whole(inv.tx) : 0, offY = direct ? whole(inv.ty) : 0;
-    thread_local ColumnTable table;
-    table.x1 = -1;
-
-    scanPolygon(corners, clip, [&](int y, int x0, int x1) {
-        alignas(16) uint32_t buf[kChunk];
-        double yc = y + 0.5;
-        BilinearTaps rows{};
-        if (axisSpans) {
-            if (table.x0 != x0 || table.x1 != x1) table.build(inv, pmTexels, x0, x1);
-            rows = bilinearTaps(pmTexels, src.x << 16, toFixed16(inv.d * yc + inv.ty));
-        }
-        for (int x = x0; x < x1; x += kChunk) {
-            int n = std::min(kChunk, x1 - x);
-            double xc = x + 0.5;
-            const uint32_t* source = buf;
-            uint32_t* dst = surface_->row(y) + x;
-            if (direct) {
-                int tx = x + offX, ty = inv.d > 0 ? y + offY : offY - y - 1;
-                if (tx >= texels.minX && tx + n - 1 <= texels.maxX && ty >= texels.minY &&
-                    ty <= texels.maxY) {
-                    source = img.row(ty) + tx;
-                    if (copies) {
-                        std::memcpy(dst, source, size_t(n) * 4);
-                        continue;
-                    }
-                    if (tinted || premultiplyAfter) {
-                        std::memcpy(buf, source, size_t(n) * 4);
-                        source = buf;
-                    }
-                } else {
-                    k.fetchNearest(texels, (tx << 16) | 0x8000, (ty << 16) | 0x8000, 1 << 16, 0, n,
-                                   buf);
-                }
-            } else if (axisSpans) {
-                size_t j = size_t(x - x0);
-                k.fetchBilinearAxis(rows.row0, rows.row1, rows.fy, &table.columns[j],
-                                    &table.weights[4 * j], n, buf);
-            } else {
-                fetch(fetchFrom, toFixed16(inv.a * xc + inv.c * yc + inv.tx),
-                      toFixed16(inv.b * xc + inv.d * yc + inv.ty), du, dv, n, buf);
-            }
-            if (source == buf) {
-                if (tinted) k.modulate(buf, n, tint);
-                if (premultiplyAfter) k.premultiply(buf, n);
-                if (unpremultiplyAfter) unpremultiply(buf, n);
-            }
-            blend(dst, source, n, mask);
-        }
-    });
+    ImageSpans spans(draw, img, src, inv, *surface_, blend_, mask_);
+    scanPolygon(corners, clip, [&](int y, int x0, int x1) { spans.span(y, x0, x1); });
 }
 
 }  // namespace gust

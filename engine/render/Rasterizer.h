@@ -1,6 +1,8 @@
 #pragma once
 // The software rasterizer: fills polygons, capsules and affine-mapped pictures into an RGBA8
-// surface with GL-style blending, a colour-write mask and a scissor.
+// surface of premultiplied colour with the blends of render/BlendFunc.h, a colour-write mask
+// and a scissor. Shape colours and pictures come in straight colour and are premultiplied on
+// the way; a picture drawn at less than half its size is filtered from its reduced copies.
 //
 // Coverage: a pixel (x, y) is covered when its centre (x + 0.5, y + 0.5) lies inside the shape;
 // a centre exactly on an edge belongs to the shape on its right (and below, for horizontal
@@ -28,8 +30,10 @@ struct ImageDraw {
     // Maps the source rectangle's own coordinates (0..w right, 0..h down, in texels) to
     // surface pixels.
     AffineTransform toSurface;
-    // The picture's premultiplied twin, kept by its owner (a texture); null: made per draw.
+    // The picture's premultiplied twin and reduced copies, kept by its owner (a texture); null:
+    // texels premultiplied per draw, and no reduced copies.
     PremultipliedCache* premultiplied = nullptr;
+    bool premultipliedTexels = false;  // the texels hold premultiplied colour (a render target's)
 };
 
 class Rasterizer {

@@ -3,6 +3,7 @@
 #include "platform/EventLog.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "render/SpanKernels.h"
 
 namespace gust {
 
@@ -17,6 +18,7 @@ bool RenderTarget::initWithSize(int pixelWidth, int pixelHeight) {
     if (!Image::sizeIsSane(pixelWidth, pixelHeight)) return false;
     texture_ = Texture::createWithImage(Image(pixelWidth, pixelHeight));
     texture_->setFlippedOrigin(true);
+    texture_->setPremultipliedAlpha(true);
     renderer_.setSurface(&texture_->mutableImage());
     sprite_ = Sprite::createWithTexture(texture_.get());
     sprite_->setFlipY(true);
@@ -41,7 +43,8 @@ void RenderTarget::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTarget::clear(float r, float g, float b, float a) {
-    renderer_.clear(Color4F{r, g, b, a}.toBytes());
+    // A straight colour, kept premultiplied like everything drawn.
+    renderer_.clear(Color4F{r * a, g * a, b * a, a}.toBytes());
     texture_->pixelsChanged();
 }
 
@@ -53,14 +56,17 @@ void RenderTarget::end() {
     Renderer::popCurrent();
 }
 
-void RenderTarget::visitNode(Node* node) {
+void RenderTarget::visitNode(Node* node, const AffineTransform& placement) {
     if (!node) return;
-    node->visit(renderer_, AffineTransform::identity());
+    node->visit(renderer_, placement);
     texture_->pixelsChanged();
 }
 
 Image RenderTarget::newImage() const {
-    return texture_->getImage().flippedVertically();
+    Image upright = texture_->getImage().flippedVertically();
+    for (int y = 0; y < upright.height(); ++y)
+        raster::unpremultiply(upright.row(y), upright.width());
+    return upright;
 }
 
 bool RenderTarget::saveToFile(const std::string& fileName, bool withAlpha) {

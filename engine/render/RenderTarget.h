@@ -5,6 +5,9 @@
 // to target pixels with (0, 0) at the lower-left corner. So its texture drawn plainly shows
 // upside down, and a sprite of it with flipY(true) shows upright (getSprite() is such a
 // sprite). saveToFile() and newImage() give upright pictures.
+//
+// Its pixels hold premultiplied colour, like every surface (render/BlendFunc.h); saveToFile()
+// and newImage() give straight colour, as PNG files and decoded pictures have it.
 #include <optional>
 #include <string>
 
@@ -22,13 +25,13 @@ public:
 
     // Drawing goes to the target between begin and end (Renderer::current() is its renderer).
     void begin();
-    // Components in [0, 1].
+    // Straight colour, components in [0, 1].
     void beginWithClear(float r, float g, float b, float a);
     void clear(float r, float g, float b, float a);
     void end();
     // Draws `node` with its subtree through the node's own transform (its parents' are not
-    // applied).
-    void visitNode(Node* node);
+    // applied), placed in the target by `placement` when one is given.
+    void visitNode(Node* node, const AffineTransform& placement = AffineTransform::identity());
     // While drawing: which channels later draws may change (reset to all by begin()).
     void setColorMask(ColorMask mask) { renderer_.setColorMask(mask); }
     Renderer& renderer() { return renderer_; }

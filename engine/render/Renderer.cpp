@@ -28,6 +28,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect,
     draw.source = src;
     draw.smooth = texture.isSmooth();
     draw.opaque = texture.isOpaque();
+    draw.premultipliedTexels = texture.hasPremultipliedAlpha();
     draw.premultiplied = texture.premultipliedCache();
     draw.tint = tint;
     draw.toSurface = transform * texelToNode;

@@ -36,9 +36,8 @@ using AxisFetchFn = void (*)(const uint32_t* row0, const uint32_t* row1, uint32_
 // Multiplies every channel by the matching byte of `factors` (/255, rounded).
 using ModulateFn = void (*)(uint32_t* pixels, int count, uint32_t factors);
 using PremultiplyFn = void (*)(uint32_t* pixels, int count);
-// Blends `count` source pixels into `dst`; `mask` keeps the destination's masked-off bytes.
-// With a SrcAlpha source factor the source must be premultiplied (colour already times As),
-// otherwise straight.
+// Blends `count` premultiplied source pixels into premultiplied `dst` (render/BlendFunc.h says
+// how); `mask` keeps the destination's masked-off bytes.
 using BlendFn = void (*)(uint32_t* dst, const uint32_t* src, int count, uint32_t mask);
 
 // Fills `count` pixels with `value` (a clear).
@@ -71,6 +70,12 @@ constexpr uint32_t channel(uint32_t p, int c) {
     return (p >> (8 * c)) & 0xFF;
 }
 
+// The source's own factor: SrcAlpha is already in a premultiplied source's colour.
+template <BlendFactor F>
+constexpr BlendFactor sourceFactor() {
+    return F == BlendFactor::SrcAlpha ? BlendFactor::One : F;
+}
+
 template <BlendFactor F>
 constexpr uint32_t factorValue(uint32_t sa, uint32_t da) {
     if constexpr (F == BlendFactor::Zero) return 0;
@@ -89,10 +94,9 @@ inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t mask) {
         if (sa == 0) return d;
         if (sa == 255) return (s & mask) | (d & ~mask);
     }
-    uint32_t fd = factorValue<FD>(sa, da);
+    uint32_t fs = factorValue<sourceFactor<FS>()>(sa, da), fd = factorValue<FD>(sa, da);
     uint32_t out = 0;
     for (int c = 0; c < 4; ++c) {
-        uint32_t fs = FS == BlendFactor::SrcAlpha && c < 3 ? 255 : factorValue<FS>(sa, da);
         uint32_t v = div255(channel(s, c) * fs) + div255(channel(d, c) * fd);
         out |= (v > 255 ? 255 : v) << (8 * c);
     }

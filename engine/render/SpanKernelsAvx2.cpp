@@ -1,7 +1,7 @@
-// An AVX2 variant of the rotated smooth fetch, chosen at run time on processors that have AVX2:
-// eight pixels a step, the texels fetched by gathers. The arithmetic is the scalar table's, so the
-// bytes are the same. Only these functions are compiled for AVX2 (no header code is), so the
-// rest of the program runs on any x86-64.
+// AVX2 variants of the rotated smooth fetch (the texels fetched by gathers) and of the commonest
+// blends, chosen at run time on processors that have AVX2: eight pixels a step. The arithmetic
+// is the scalar table's, so the bytes are the same. Only these functions are compiled for AVX2 (no
+// header code is), so the rest of the program runs on any x86-64.
 #include "render/SpanKernels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -81,24 +81,23 @@ GUST_AVX2 inline __m256i div255x16(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// Half of a blend on unpacked pixels: colour passes as it is (premultiplied), alpha is As
-// times As; the destination is kept whole (additive) or weighted 1 - As.
-template <bool kAdd>
+// The blends that weigh the destination by the source's alpha alone, which the game draws most.
+enum class ByAlpha { Over, Add, Erase };
+
+// Half of such a blend on unpacked pixels: S + D (1 - As) over, S + D added, D (1 - As) erased.
+template <ByAlpha kOp>
 GUST_AVX2 inline __m256i blendHalf(__m256i s, __m256i d) {
-    const __m256i alphaLanes = _mm256_set1_epi64x(int64_t(0xFFFF000000000000ull));
+    if constexpr (kOp == ByAlpha::Add) return _mm256_add_epi16(s, d);
     __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m256i ts =
-        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s),
-                        _mm256_and_si256(alphaLanes, div255x16(_mm256_mullo_epi16(s, sa))));
-    __m256i td =
-        kAdd ? d : div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
-    return _mm256_add_epi16(ts, td);
+    __m256i td = div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+    if constexpr (kOp == ByAlpha::Erase) return td;
+    return _mm256_add_epi16(s, td);
 }
 
-// Premultiplied source over (or added to) the destination, eight pixels a step: the SSE2
-// kernel's arithmetic, lanes twice as wide. Additive (kAdd) keeps all of the destination.
-template <bool kAdd>
-GUST_AVX2 void blendSourceAlpha(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
+// Eight pixels a step: the SSE2 kernel's arithmetic, lanes twice as wide, with its exact early
+// exits (As = 0 keeps the destination; As = 255 replaces it over, clears it erasing).
+template <ByAlpha kOp>
+GUST_AVX2 void blendByAlpha(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
     const __m256i zero = _mm256_setzero_si256(), keep = _mm256_set1_epi32(int(mask));
     const __m256i alpha32 = _mm256_set1_epi32(int(0xFF000000u));
     int i = 0;
@@ -108,19 +107,21 @@ GUST_AVX2 void blendSourceAlpha(uint32_t* dst, const uint32_t* src, int count, u
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i r;
-        if (!kAdd && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha32)) == -1)
-            r = s;
+        if (kOp != ByAlpha::Add && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha32)) == -1)
+            r = kOp == ByAlpha::Over ? s : zero;
         else
             r = _mm256_packus_epi16(
-                blendHalf<kAdd>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
-                blendHalf<kAdd>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
+                blendHalf<kOp>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+                blendHalf<kOp>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
         r = _mm256_or_si256(_mm256_and_si256(r, keep), _mm256_andnot_si256(keep, d));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
     }
     if (i < count) {
-        constexpr BlendFactor kDst = kAdd ? BlendFactor::One : BlendFactor::OneMinusSrcAlpha;
-        sse2Kernels().blend[int(BlendFactor::SrcAlpha)][int(kDst)](dst + i, src + i, count - i,
-                                                                   mask);
+        constexpr BlendFactor kSrc =
+            kOp == ByAlpha::Erase ? BlendFactor::Zero : BlendFactor::SrcAlpha;
+        constexpr BlendFactor kDst =
+            kOp == ByAlpha::Add ? BlendFactor::One : BlendFactor::OneMinusSrcAlpha;
+        sse2Kernels().blend[int(kSrc)][int(kDst)](dst + i, src + i, count - i, mask);
     }
 }
 
@@ -131,8 +132,10 @@ const Kernels* avx2Kernels() {
         Kernels k = sse2Kernels();
         k.fetchBilinearPremultiplied = fetchBilinearPremultiplied;
         constexpr int kSrcAlpha = int(BlendFactor::SrcAlpha);
-        k.blend[kSrcAlpha][int(BlendFactor::OneMinusSrcAlpha)] = blendSourceAlpha<false>;
-        k.blend[kSrcAlpha][int(BlendFactor::One)] = blendSourceAlpha<true>;
+        k.blend[kSrcAlpha][int(BlendFactor::OneMinusSrcAlpha)] = blendByAlpha<ByAlpha::Over>;
+        k.blend[kSrcAlpha][int(BlendFactor::One)] = blendByAlpha<ByAlpha::Add>;
+        k.blend[int(BlendFactor::Zero)][int(BlendFactor::OneMinusSrcAlpha)] =
+            blendByAlpha<ByAlpha::Erase>;
         return k;
     }();
     static const bool available = __builtin_cpu_supports("avx2");

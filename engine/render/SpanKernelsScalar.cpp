@@ -85,6 +85,7 @@ constexpr Kernels makeTable(std::index_sequence<I...>) {
 void unpremultiply(uint32_t* p, int count) {
     for (int i = 0; i < count; ++i) {
         uint32_t a = p[i] >> 24;
+        if (a == 255) continue;
         if (a == 0) {
             p[i] = 0;
             continue;

@@ -189,40 +189,17 @@ inline __m128i factor16(__m128i sa, __m128i da) {
 template <BlendFactor FS, BlendFactor FD>
 inline __m128i blendHalf(__m128i s, __m128i d) {
     __m128i sa = broadcastAlpha(s), da = broadcastAlpha(d);
-    __m128i fs = factor16<FS>(sa, da);
-    if constexpr (FS == BlendFactor::SrcAlpha)  // premultiplied source: colour passes as it is
-        fs = _mm_or_si128(_mm_andnot_si128(alphaLanes(), _mm_set1_epi16(255)),
-                          _mm_and_si128(alphaLanes(), sa));
-    __m128i ts = FS == BlendFactor::Zero ? kZero : div255x16(_mm_mullo_epi16(s, fs));
+    constexpr BlendFactor kFs = sourceFactor<FS>();
+    __m128i ts = kFs == BlendFactor::Zero  ? kZero
+                 : kFs == BlendFactor::One ? s
+                                           : div255x16(_mm_mullo_epi16(s, factor16<kFs>(sa, da)));
     __m128i td =
         FD == BlendFactor::Zero ? kZero : div255x16(_mm_mullo_epi16(d, factor16<FD>(sa, da)));
     return _mm_add_epi16(ts, td);
 }
 
-// The brush stamp of an eraser: alpha only, Ad (1 - As), four pixels a step.
-void eraseAlpha(uint32_t* dst, const uint32_t* src, int count) {
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i full = _mm_set1_epi32(255);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, kZero)) == 0xFFFF) continue;
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        // Products below 2^16 in the low half of each 32-bit lane; the high halves stay 0.
-        __m128i a = div255x16(_mm_mullo_epi16(_mm_srli_epi32(d, 24), _mm_sub_epi32(full, s)));
-        a = _mm_and_si128(a, _mm_set1_epi32(0xFF));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_or_si128(_mm_and_si128(d, colour), _mm_slli_epi32(a, 24)));
-    }
-    for (; i < count; ++i)
-        dst[i] = blendPixel<BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha>(src[i], dst[i],
-                                                                              0xFF000000u);
-}
-
 template <BlendFactor FS, BlendFactor FD>
 void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
-    if constexpr (FS == BlendFactor::Zero && FD == BlendFactor::OneMinusSrcAlpha)
-        if (mask == 0xFF000000u) return eraseAlpha(dst, src, count);
     const __m128i keep = _mm_set1_epi32(int(mask));
     const __m128i alpha32 = _mm_set1_epi32(int(0xFF000000u));
     int i = 0;
@@ -235,6 +212,15 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t mask) {
             __m128i a = _mm_and_si128(s, alpha32);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, kZero)) == 0xFFFF) continue;
             opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha32)) == 0xFFFF;
+        }
+        if constexpr (FS == BlendFactor::Zero && FD == BlendFactor::OneMinusSrcAlpha) {
+            // The eraser, exact: As = 0 keeps the destination, As = 255 clears it.
+            __m128i a = _mm_and_si128(s, alpha32);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, kZero)) == 0xFFFF) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha32)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_andnot_si128(keep, d));
+                continue;
+            }
         }
         if constexpr (FS == BlendFactor::DstAlpha && FD == BlendFactor::Zero) {
             // A clip by the destination's alpha: Ad = 0 clears, Ad = 255 copies, exactly.

@@ -54,11 +54,19 @@ public:
         resolve();
         return opaque_;
     }
+    // The pixels hold premultiplied colour (a render target's), not the straight colour of a
+    // decoded picture.
+    bool hasPremultipliedAlpha() const { return premultipliedAlpha_; }
+    void setPremultipliedAlpha(bool on) {
+        premultipliedAlpha_ = on;
+        premultiplied_.invalidate();
+    }
     void pixelsChanged() {
         opaque_ = false;
         premultiplied_.invalidate();
     }
-    // Smooth drawing reads the premultiplied twin of the pixels, made once after each change.
+    // Smooth drawing reads the premultiplied twin of the pixels and its reduced copies, made
+    // when first needed after each change.
     PremultipliedCache* premultipliedCache() const { return &premultiplied_; }
 
     // The name the cache knows it by ("" for textures made in code).
@@ -81,6 +89,7 @@ private:
     int width_ = 0, height_ = 0;
     bool smooth_ = true;
     bool flippedOrigin_ = false;
+    bool premultipliedAlpha_ = false;
     mutable bool opaque_ = false;
     mutable PremultipliedCache premultiplied_;
     std::string key_;

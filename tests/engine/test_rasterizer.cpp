@@ -51,22 +51,23 @@ int countNonZero(const Image& img) {
 
 }  // namespace
 
-// Source (200, 100, 50, 128) over destination (40, 80, 120, 200); each term rounded.
+// Source (200, 100, 50, 128), premultiplied (100, 50, 25, 128), onto the premultiplied
+// destination (40, 80, 120, 200); each term rounded, the source factor SrcAlpha counting as One.
 TEST(Rasterizer, EveryBlendFactorPairMatchesHandComputedBytes) {
     struct Case {
         BF src, dst;
         Color4B want;
     } cases[] = {
-        {BF::SrcAlpha, BF::OneMinusSrcAlpha, {120, 90, 85, 164}},
-        {BF::One, BF::Zero, {200, 100, 50, 128}},
+        {BF::SrcAlpha, BF::OneMinusSrcAlpha, {120, 90, 85, 228}},
+        {BF::One, BF::Zero, {100, 50, 25, 128}},
         {BF::Zero, BF::One, {40, 80, 120, 200}},
-        {BF::DstAlpha, BF::Zero, {157, 78, 39, 100}},
+        {BF::DstAlpha, BF::Zero, {78, 39, 20, 100}},
         {BF::Zero, BF::OneMinusSrcAlpha, {20, 40, 60, 100}},
-        {BF::One, BF::One, {240, 180, 170, 255}},
-        {BF::OneMinusDstAlpha, BF::DstAlpha, {74, 85, 105, 185}},
+        {BF::One, BF::One, {140, 130, 145, 255}},
+        {BF::OneMinusDstAlpha, BF::DstAlpha, {53, 74, 99, 185}},
         {BF::SrcAlpha, BF::One, {140, 130, 145, 255}},
-        {BF::OneMinusSrcAlpha, BF::SrcAlpha, {120, 90, 85, 164}},
-        {BF::DstAlpha, BF::OneMinusDstAlpha, {166, 95, 65, 143}},
+        {BF::OneMinusSrcAlpha, BF::SrcAlpha, {70, 65, 72, 164}},
+        {BF::DstAlpha, BF::OneMinusDstAlpha, {87, 56, 46, 143}},
     };
     Image tex = filled(1, 1, {200, 100, 50, 128});
     for (bool simd : {false, true}) {
@@ -90,24 +91,27 @@ TEST(Rasterizer, EveryBlendFactorPairMatchesHandComputedBytes) {
     Rasterizer::setSimdEnabled(true);
 }
 
+// The mask keeps channels of the straight colour; pixels stay premultiplied.
 TEST(Rasterizer, ColourMaskKeepsMaskedChannels) {
-    Image surface = filled(4, 1, {40, 80, 120, 200});
+    Image surface = filled(4, 1, {40, 80, 120, 200});  // straight (51, 102, 153) at 200
     Rasterizer r(&surface);
-    // The brush stamp: alpha only, (0, 1 - As): alpha becomes 200 * (1 - 128/255) = 100.
+    // The brush stamp: alpha only, (0, 1 - As): alpha becomes 200 * (1 - 128/255) = 100 and the
+    // colour, kept, is scaled with it.
     r.setBlendFunc({BF::Zero, BF::OneMinusSrcAlpha});
     r.setColorMask(ColorMask::alphaOnly());
     r.fillPolygon(rectPoints(0, 0, 2, 1), {255, 255, 255, 128});
-    EXPECT_EQ(surface.pixel(0, 0), (Color4B{40, 80, 120, 100}));
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{20, 40, 60, 100}));
     EXPECT_EQ(surface.pixel(2, 0), (Color4B{40, 80, 120, 200}));
-    // Red only.
+    // Red only: straight (200, 102, 153) at alpha 100.
     r.setColorMask({true, false, false, false});
     r.setBlendFunc(BlendFunc::DISABLE);
-    r.fillPolygon(rectPoints(0, 0, 4, 1), {1, 2, 3, 4});
-    EXPECT_EQ(surface.pixel(3, 0), (Color4B{1, 80, 120, 200}));
-    // Clears honour the mask too.
+    r.fillPolygon(rectPoints(0, 0, 4, 1), {200, 2, 3, 255});
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{78, 40, 60, 100}));
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{157, 80, 120, 200}));
+    // Clears write their bytes as they are, honouring the mask too.
     r.setColorMask(ColorMask::alphaOnly());
     r.clear({9, 9, 9, 9});
-    EXPECT_EQ(surface.pixel(3, 0), (Color4B{1, 80, 120, 9}));
+    EXPECT_EQ(surface.pixel(3, 0), (Color4B{157, 80, 120, 9}));
 }
 
 TEST(Rasterizer, ScissorLimitsEveryDrawAndClear) {
@@ -152,8 +156,8 @@ TEST(Rasterizer, BilinearEdgesDoNotBleedTransparentBlack) {
     Image surface = filled(4, 1, {255, 255, 255, 255});
     Rasterizer r(&surface);
     drawImage(r, tex, AffineTransform::scaling(2, 1), true);
-    // pm = (191, 0, 0, 191); 191 + 255 * 64/255 = 255; alpha 191^2/255 + 64 = 207.
-    EXPECT_EQ(surface.pixel(1, 0), (Color4B{255, 64, 64, 207}));
+    // pm = (191, 0, 0, 191) over opaque white: 191 + 255 * 64/255 = 255, and it stays opaque.
+    EXPECT_EQ(surface.pixel(1, 0), (Color4B{255, 64, 64, 255}));
 }
 
 TEST(Rasterizer, TintAndOpacityMultiplyTheSource) {
@@ -162,7 +166,8 @@ TEST(Rasterizer, TintAndOpacityMultiplyTheSource) {
     Rasterizer r(&surface);
     r.setBlendFunc(BlendFunc::DISABLE);
     drawImage(r, tex, AffineTransform::identity(), false, {255, 128, 0, 51});
-    EXPECT_EQ(surface.pixel(0, 0), (Color4B{200, 50, 0, 51}));
+    // (200, 50, 0) at opacity 51, premultiplied.
+    EXPECT_EQ(surface.pixel(0, 0), (Color4B{40, 10, 0, 51}));
 }
 
 // Skew (u, v) -> (u + v, v) of a 4 x 2 picture: row 0 covers x 0..3, row 1 x 1..4, and the
@@ -383,4 +388,99 @@ TEST(Rasterizer, DeferredClearIsSkippedOnlyUnderAFullOpaquePicture) {
     r.clearDeferred({1, 2, 3, 4});
     r.flushClear();
     EXPECT_EQ(surface.pixel(4, 3), (Color4B{1, 2, 3, 4}));
+}
+
+// Each blend the game names is the Porter-Duff operator on premultiplied pixels, all four
+// channels alike: partial alpha over partial alpha, against the formula in real numbers.
+TEST(Rasterizer, NamedBlendsArePorterDuffOperatorsOnPremultipliedPixels) {
+    using Op = double (*)(double s, double sa, double d, double da);
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        Op op;
+    } cases[] = {
+        {"over", BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         [](double s, double sa, double d, double) { return s + d * (1 - sa); }},
+        {"plus", BlendFunc::ADDITIVE,
+         [](double s, double, double d, double) { return std::min(1.0, s + d); }},
+        {"source", BlendFunc::DISABLE, [](double s, double, double, double) { return s; }},
+        {"destination out",
+         {BF::Zero, BF::OneMinusSrcAlpha},
+         [](double, double sa, double d, double) { return d * (1 - sa); }},
+        {"source in",
+         {BF::DstAlpha, BF::Zero},
+         [](double s, double, double, double da) { return s * da; }},
+    };
+    // Premultiplied pixels: every colour channel at most the alpha.
+    const Color4B pixels[] = {{0, 0, 0, 0},         {1, 0, 1, 1},       {30, 60, 77, 77},
+                              {100, 50, 25, 128},   {200, 10, 90, 200}, {254, 3, 128, 254},
+                              {255, 255, 255, 255}, {12, 200, 40, 255}};
+    for (bool simd : {false, true}) {
+        Rasterizer::setSimdEnabled(simd);
+        for (const Case& c : cases)
+            for (Color4B s : pixels)
+                for (Color4B d : pixels) {
+                    Image src = filled(1, 1, s), surface = filled(5, 1, d);
+                    Rasterizer r(&surface);
+                    r.setBlendFunc(c.blend);
+                    ImageDraw draw;
+                    draw.image = &src;
+                    draw.source = {0, 0, 1, 1};
+                    draw.smooth = false;
+                    draw.premultipliedTexels = true;
+                    draw.toSurface = AffineTransform::scaling(5, 1);
+                    r.drawImage(draw);
+                    const uint8_t sc[4] = {s.r, s.g, s.b, s.a}, dc[4] = {d.r, d.g, d.b, d.a};
+                    const Color4B got = surface.pixel(3, 0);
+                    const uint8_t gc[4] = {got.r, got.g, got.b, got.a};
+                    for (int ch = 0; ch < 4; ++ch) {
+                        double want =
+                            255 * c.op(sc[ch] / 255.0, s.a / 255.0, dc[ch] / 255.0, d.a / 255.0);
+                        ASSERT_NEAR(gc[ch], want, 1.01)
+                            << c.name << " channel " << ch << " simd " << simd;
+                    }
+                }
+    }
+    Rasterizer::setSimdEnabled(true);
+}
+
+// A one-texel black and white checkerboard drawn small is an even grey, turned or not, odd
+// size or even: the draw reads the board's reduced copies instead of picking texels.
+TEST(Rasterizer, ACheckerboardDrawnSmallIsAnEvenGrey) {
+    for (int side : {64, 63}) {
+        Image board(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                board.setPixel(x, y,
+                               (x + y) % 2 ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 0, 255});
+        for (float scale : {0.5f, 0.25f, 0.1f})
+            for (float degrees : {0.f, 30.f}) {
+                SCOPED_TRACE(testing::Message() << side << " at " << scale << ", " << degrees);
+                PremultipliedCache cache;
+                Image surface = filled(64, 64, {255, 0, 0, 255});
+                Rasterizer r(&surface);
+                float a = degrees * 3.14159265f / 180, cs = std::cos(a) * scale,
+                      sn = std::sin(a) * scale, half = side / 2.f;
+                // About the board's centre, placed at the surface's centre.
+                AffineTransform t = AffineTransform{cs, sn, -sn, cs, 32, 32} *
+                                    AffineTransform::translation(-half, -half);
+                ImageDraw d;
+                d.image = &board;
+                d.source = {0, 0, side, side};
+                d.opaque = true;
+                d.premultiplied = &cache;
+                d.toSurface = t;
+                r.drawImage(d);
+                const int reach = std::max(1, int(side * scale * 0.35f));
+                int greys = 0;
+                for (int y = 32 - reach; y < 32 + reach; ++y)
+                    for (int x = 32 - reach; x < 32 + reach; ++x) {
+                        Color4B p = surface.pixel(x, y);
+                        EXPECT_NEAR(p.r, 128, 3) << x << "," << y;
+                        EXPECT_EQ(p.r, p.g);
+                        greys += std::abs(p.r - 128) <= 3;
+                    }
+                EXPECT_GT(greys, 0);
+            }
+    }
 }

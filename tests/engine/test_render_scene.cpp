@@ -58,5 +58,5 @@ TEST_F(RenderTest, DemoSceneRendersTheSameBytesEveryTime) {
     // Fade overlay: half black over everything.
     Renderer r(&a);
     drawFullScreenOverlay(r, {0, 0, 0}, 128);
-    EXPECT_EQ(a.pixel(512, 768 - 300), (Color4B{115, 102, 25, 191}));
+    EXPECT_EQ(a.pixel(512, 768 - 300), (Color4B{115, 102, 25, 255}));
 }

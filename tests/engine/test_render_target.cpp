@@ -79,8 +79,12 @@ TEST_F(RenderTest, AlphaOnlyStampErasesAlphaAndKeepsColour) {
     rt->setColorMask(ColorMask::all());
     rt->end();
     Image img = rt->newImage();
-    EXPECT_EQ(img.pixel(0, 2), (Color4B{51, 102, 153, 0}));    // under the opaque row
-    EXPECT_EQ(img.pixel(0, 3), (Color4B{51, 102, 153, 191}));  // 255 * (1 - 64/255)
+    EXPECT_EQ(img.pixel(0, 2), (Color4B{0, 0, 0, 0}));  // under the opaque row: nothing left
+    Color4B soft = img.pixel(0, 3);                     // 255 * (1 - 64/255), colour kept
+    EXPECT_EQ(soft.a, 191);
+    EXPECT_NEAR(soft.r, 51, 1);
+    EXPECT_NEAR(soft.g, 102, 1);
+    EXPECT_NEAR(soft.b, 153, 1);
     EXPECT_EQ(img.pixel(3, 3), (Color4B{51, 102, 153, 255}));  // outside the brush
 }
 
@@ -97,7 +101,8 @@ TEST_F(RenderTest, ClipByDestinationAlphaKeepsSoftEdges) {
     picture->setBlendFunc({BlendFactor::DstAlpha, BlendFactor::Zero});
     rt->visitNode(picture);
     rt->end();
-    EXPECT_EQ(rt->newImage().pixel(1, 0), (Color4B{100, 50, 25, 128}));
+    // The picture's colour at the mask's alpha (straight again, within the rounding).
+    EXPECT_EQ(rt->newImage().pixel(1, 0), (Color4B{199, 100, 50, 128}));
 }
 
 TEST_F(RenderTest, SaveWithoutAlphaAndRefusedSizes) {

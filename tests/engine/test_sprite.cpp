@@ -33,8 +33,8 @@ TEST_F(RenderTest, SpriteColourAndOpacityTintItsPicture) {
     s->setColor({255, 0, 0});
     s->setOpacity(128);
     scene->addChild(s);
-    // (255, 0, 0) at alpha 128 over opaque black; alpha blends like colour: 64 + 127.
-    EXPECT_EQ(frame().pixel(2, 2), (Color4B{128, 0, 0, 191}));
+    // (255, 0, 0) at alpha 128 over opaque black, which stays opaque.
+    EXPECT_EQ(frame().pixel(2, 2), (Color4B{128, 0, 0, 255}));
 }
 
 TEST_F(RenderTest, ChangingThePictureTakesItsSize) {

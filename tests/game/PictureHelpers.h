@@ -49,6 +49,11 @@ inline std::vector<char> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+// How far a straight colour channel read back from premultiplied pixels of alpha `a` may stray
+// from what was drawn: the premultiplied byte holds it to within 255 / a.
+inline int straightTolerance(uint8_t a) {
+    return a == 0 ? 255 : 1 + 255 / a;
+}
 // A pixel of an upright picture at a design point (y up).
 inline gust::Color4B at(const gust::Image& image, float x, float y) {
     return image.pixel(int(x), image.height() - 1 - int(y));

@@ -45,7 +45,7 @@ TEST_F(MaskTest, HoleFollowsTheKitesAlpha) {
         Color4B p = at(r, 350 + x, 300);
         EXPECT_NEAR(p.a, 255 - pictures::rampAlpha(x, 100), 2)
             << "alpha times one minus the kite's";
-        EXPECT_EQ(p.b, kSky.b) << "only alpha is cut";
+        EXPECT_NEAR(p.b, kSky.b, pictures::straightTolerance(p.a)) << "only alpha is cut";
     }
 }
 

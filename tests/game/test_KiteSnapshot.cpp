@@ -101,8 +101,9 @@ TEST_F(KiteSnapshotTest, ClipMultipliesByTheMasksAlpha) {
         int a = pictures::rampAlpha(x, 100);
         EXPECT_NEAR(p.a, a, 1) << "soft edge kept: multiplied, not thresholded";
         if (a > 0) {
-            EXPECT_EQ(p.r, kRed.r) << "the part of the image that lay under the mask";
-            EXPECT_EQ(p.b, kRed.b);
+            EXPECT_NEAR(p.r, kRed.r, pictures::straightTolerance(p.a))
+                << "the part of the image that lay under the mask";
+            EXPECT_NEAR(p.b, kRed.b, pictures::straightTolerance(p.a));
         }
     }
 }

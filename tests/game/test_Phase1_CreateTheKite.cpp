@@ -363,6 +363,9 @@ TEST_F(SavedKite, TheNextButtonSavesTheSceneAndTheKiteClippedToItsOutline) {
         for (int x = 0; x < 1024; x += 2) {
             int m = mask->pixel(x, y).a, k = kite->pixel(x, y).a, w = whole->pixel(x, y).a;
             ASSERT_NEAR(k, m * w / 255.0, 2) << "at " << x << "," << y;
+            if (m == 255) {
+                ASSERT_EQ(k, 255) << "opaque inside the outline, at " << x << "," << y;
+            }
             outside += m == 0;
             inside += m == 255;
             soft += k > 0 && k < 255 && m < 255;

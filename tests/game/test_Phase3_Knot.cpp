@@ -564,15 +564,16 @@ TEST_F(KnotScene, TheNextButtonSavesTheKnottedKiteAndLeadsToTheWalk) {
     // The clipped kite: the snapshot where the kite is, transparent around it. The kite lies
     // 2 points below the window centre and the clipped picture at the centre, so the saved
     // picture is the screen moved up by 2.
-    // The sticker's soft edge is left out: blended over the kite, it lowers the mask's alpha.
-    const gust::Rect sticker{430, 300, 164, 164};
+    // Opaque wherever the kite is, the sticker on it included.
     int inside = 0, outside = 0;
     for (int y = 4; y < 764; y += 4)
         for (int x = 0; x < 1024; x += 4) {
-            if (sticker.containsPoint({float(x), float(767 - y)})) continue;
             int m = mask->pixel(x, y).a, k = kite->pixel(x, y).a;
             int w = whole->pixel(x, y + 2).a;
             ASSERT_NEAR(k, m * w / 255.0, 3) << "at " << x << "," << y;
+            if (m == 255) {
+                ASSERT_EQ(k, 255) << "at " << x << "," << y;
+            }
             inside += m == 255;
             outside += m == 0;
         }

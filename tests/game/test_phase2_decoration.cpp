@@ -97,6 +97,15 @@ protected:
     phase2_decoration* scene_ = nullptr;
 };
 
+// Where a design point of the decorated kite lies in the photo, which composes it at 0.9 so that
+// its tail fits the frame.
+Vec2 inPhoto(Vec2 p) {
+    return {51.2f + 0.9f * p.x, 92 + 0.9f * p.y};
+}
+Vec2 fromPhoto(Vec2 p) {
+    return {(p.x - 51.2f) / 0.9f, (p.y - 92) / 0.9f};
+}
+
 bool sameColour(gust::Color4B a, gust::Color4B b, int tolerance = 2) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
@@ -342,6 +351,47 @@ TEST_F(Decoration, PaintShowsOnlyInsideTheOutlineAndTheEraserTakesItAway) {
     EXPECT_EQ(plays("ERASER.mp3"), 1);
 }
 
+// Nine colours in nine short strokes, each gone over three times: each comes out as chosen,
+// opaque, on the canvas and on the screen (no kite showing through), and the saved kite is
+// opaque wherever the kite is.
+TEST_F(Decoration, EveryColourPaintsAtFullStrengthAndTheSavedKiteIsOpaque) {
+    open();
+    chooseTool(kPaintTag);
+    constexpr gust::Color3B kColours[] = {{107, 47, 187}, {185, 48, 74},  {132, 70, 26},
+                                          {169, 181, 51}, {187, 115, 35}, {47, 47, 184},
+                                          {26, 130, 37},  {185, 43, 43},  {167, 36, 185}};
+    for (int choice = 2; choice <= 10; ++choice) {
+        SCOPED_TRACE(choice);
+        if (choice == 6) tapArrow(scene_->panel().lowerArrow());
+        tapSlot(choice);
+        const Vec2 at{512, 190.f + 40 * (choice - 2)};
+        for (int pass = 0; pass < 3; ++pass) stroke(at - Vec2{16, 0}, at + Vec2{16, 0});
+        const gust::Color3B want = kColours[choice - 2];
+        const gust::Color4B want4{want.r, want.g, want.b, 255};
+        auto& canvas = scene_->paint().canvas();
+        const gust::Color4B painted = pictures::at(canvas.target()->newImage(), at.x, at.y);
+        EXPECT_GE(painted.a, 253);
+        EXPECT_TRUE(sameColour(painted, want4, 3))
+            << int(painted.r) << "," << int(painted.g) << "," << int(painted.b);
+        const gust::Color4B shown = pictures::at(screenshot(), at.x, at.y);
+        EXPECT_TRUE(sameColour(shown, want4, 3))
+            << int(shown.r) << "," << int(shown.g) << "," << int(shown.b);
+    }
+    tapButton(kNextTag);
+    auto kite = gust::Image::loadPng(writablePath() + "Image_Save_Kites.png");
+    ASSERT_TRUE(kite);
+    const gust::Image outline = asset("Default_kite.png");
+    int inside = 0, seeThrough = 0;
+    for (int y = 0; y < 768; y += 2)
+        for (int x = 0; x < 1024; x += 2) {
+            if (outline.pixel(x, y).a < 255) continue;
+            ++inside;
+            seeThrough += kite->pixel(x, y).a < 255;
+        }
+    EXPECT_GT(inside, 20000);
+    EXPECT_EQ(seeThrough, 0);
+}
+
 TEST_F(Decoration, TheCameraLightsOnlyOnceAStickerATailAndPaintWereUsed) {
     for (int brush : {2, 1}) {  // a colour, then the eraser: erasing counts as painting
         SCOPED_TRACE(brush);
@@ -378,12 +428,33 @@ TEST_F(Decoration, ThePhotoHoldsTheDecoratedKiteInItsFrameWithoutPanelOrButtons)
     EXPECT_TRUE(sameColour(pictures::at(*photo, 20, 20), pictures::at(frame, 20, 20)));
     EXPECT_TRUE(sameColour(pictures::at(*photo, 957, 560), pictures::at(frame, 957, 560)))
         << "the stickers button is not in it";
-    EXPECT_TRUE(sameColour(pictures::at(*photo, 150, 400), pictures::at(background, 150, 400)))
+    const Vec2 besidePanel = fromPhoto({150, 400});
+    EXPECT_TRUE(sameColour(pictures::at(*photo, 150, 400),
+                           pictures::at(background, besidePanel.x, besidePanel.y), 6))
         << "nor the panel";
-    EXPECT_TRUE(sameColour(pictures::at(*photo, 504, 369), pictures::at(sticker, 80, 79)));
-    EXPECT_FALSE(sameColour(pictures::at(*photo, kOnKite.x, kOnKite.y),
+    const Vec2 onSticker = inPhoto({504, 369}), painted = inPhoto(kOnKite);
+    EXPECT_TRUE(sameColour(pictures::at(*photo, onSticker.x, onSticker.y),
+                           pictures::at(sticker, 80, 79), 8));
+    EXPECT_FALSE(sameColour(pictures::at(*photo, painted.x, painted.y),
                             pictures::at(asset("Default_kite.png"), kOnKite.x, kOnKite.y), 20))
         << "the paint is in it";
+    // The whole tail, down to the screen's edge where it leaves the scene, inside the frame's
+    // window (its inside rows of texels, away from its soft and scaled edges).
+    const gust::Image tail = asset("phase_2_use_2_1.png");
+    int tailTexels = 0, shown = 0;
+    for (int ty = 1; ty + 1 < tail.height(); ++ty)
+        for (int tx = 1; tx + 1 < tail.width(); ++tx) {
+            bool inner = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) inner &= tail.pixel(tx + dx, ty + dy).a == 255;
+            const Vec2 p{429 + tx + 0.5f, 230 - ty - 0.5f};
+            if (!inner || p.y < 1) continue;
+            ++tailTexels;
+            const Vec2 q = inPhoto(p);
+            shown += sameColour(pictures::at(*photo, q.x, q.y), tail.pixel(tx, ty), 60);
+        }
+    EXPECT_GT(tailTexels, 1000);
+    EXPECT_GE(shown, tailTexels * 95 / 100) << shown << " of " << tailTexels;
 
     const auto java = javaCalls("saveToGallry");
     ASSERT_EQ(java.size(), 1u);
