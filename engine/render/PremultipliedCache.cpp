@@ -52,7 +52,8 @@ const Image& PremultipliedCache::get(const Image& picture, bool selfPremultiplie
 const Image& PremultipliedCache::reduced(const Image& picture, bool selfPremultiplied, int level) {
     const Image& base = get(picture, selfPremultiplied);
     level = std::clamp(level, 0, levelCount(picture.width(), picture.height()));
-    while (int(levels_.size()) < level) levels_.push_back(halved(levels_.empty() ? base : levels_.back()));
+    while (int(levels_.size()) < level)
+        levels_.push_back(halved(levels_.empty() ? base : levels_.back()));
     return level == 0 ? base : levels_[size_t(level - 1)];
 }
 
