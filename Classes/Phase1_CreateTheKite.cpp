@@ -160,12 +160,17 @@ void Phase1_CreateTheKite::TouchOn(float) {
 // --- touches -------------------------------------------------------------------------------
 
 void Phase1_CreateTheKite::ccTouchesBegan(const TouchSet& touches) {
-    touch_point = ScreenNodes::touchIn(this, touches);
+    const Touch* touch = gesture_.began(touches);
+    if (!touch) return;
+    touch_point = convertTouchToNodeSpace(touch);
     if (beganOnNextButton(touch_point)) return;
     if (step_ == Step::Leaving || dish_.isHolding()) return;
-    for (int tool = 0; tool < 3; ++tool)
-        if (touchedAny(dish_tool[tool], held_tool[tool], touch_point))
+    for (int tool = 0; tool < 3; ++tool) {
+        if (touchedAny(dish_tool[tool], held_tool[tool], touch_point)) {
+            gesture_.follow(touch);
             return pickUp(tool, touch_point);
+        }
+    }
 }
 
 bool Phase1_CreateTheKite::beganOnNextButton(Vec2 p) {
@@ -212,7 +217,9 @@ void Phase1_CreateTheKite::pickUpStick() {
 }
 
 void Phase1_CreateTheKite::ccTouchesMoved(const TouchSet& touches) {
-    touch_point = ScreenNodes::touchIn(this, touches);
+    const Touch* touch = gesture_.moved(touches);
+    if (!touch) return;
+    touch_point = convertTouchToNodeSpace(touch);
     if (step_ == Step::Leaving || !dish_.isHolding()) return;
     showPanelAndNext(false);
     switch (dish_.held()) {
@@ -253,6 +260,7 @@ void Phase1_CreateTheKite::toolUsed(Vec2 burstAt) {
     showPanelAndNext(true);
     particles->ResetParticle(false, burstAt, 0);
     dish_.putBack();
+    gesture_.release();
     setTouchEnabled(false);
 }
 
@@ -325,7 +333,9 @@ void Phase1_CreateTheKite::tapePlaced() {
 }
 
 void Phase1_CreateTheKite::ccTouchesEnded(const TouchSet& touches) {
-    touch_point = ScreenNodes::touchIn(this, touches);
+    const Touch* touch = gesture_.ended(touches);
+    if (!touch) return;
+    touch_point = convertTouchToNodeSpace(touch);
     log("ccp(POSX*%.0f,POSY*%.0f)", touch_point.x, touch_point.y);
     showPanelAndNext(true);
     if (step_ == Step::Leaving || !dish_.isHolding()) return;

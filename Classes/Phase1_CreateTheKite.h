@@ -12,6 +12,7 @@
 
 #include "BrushCanvas.h"
 #include "GameScreen.h"
+#include "GestureFinger.h"
 #include "ToolDish.h"
 #include "TracedPath.h"
 #include "core/Types.h"
@@ -130,6 +131,7 @@ private:
     int tape_count = 0;
     int stick_count = 0;
     ToolDish dish_;
+    GestureFinger gesture_;  // the finger carrying a tool
     std::array<gust::Sprite*, 3> dish_tool{};
     std::array<gust::Sprite*, 3> held_tool{};
     TracedPath glue_path;

@@ -103,10 +103,6 @@ void Phase1_CutTheKite::drawTexture() {
 // Touches
 // ---------------------------------------------------------------------------------------------
 
-Vec2 Phase1_CutTheKite::touchInLayer(const TouchSet& touches) const {
-    return ScreenNodes::touchIn(this, touches, touchPoint_);
-}
-
 bool Phase1_CutTheKite::isIdle(Node* node) {
     return node->getNumberOfRunningActions() == 0;
 }
@@ -120,7 +116,9 @@ int Phase1_CutTheKite::choiceUnderTouch(const ChoicePanel& panel) const {
 }
 
 void Phase1_CutTheKite::ccTouchesBegan(const TouchSet& touches) {
-    touchPoint_ = touchInLayer(touches);
+    const Touch* touch = gesture_.beginGesture(touches);
+    if (!touch) return;
+    touchPoint_ = convertTouchToNodeSpace(touch);
     switch (step_) {
         case Step::PaperPanel:
             return touchBeganPaperPanel();
@@ -246,7 +244,9 @@ void Phase1_CutTheKite::sayShapeVoiceOnce() {
 }
 
 void Phase1_CutTheKite::ccTouchesEnded(const TouchSet& touches) {
-    touchPoint_ = touchInLayer(touches);
+    const Touch* touch = gesture_.ended(touches);
+    if (!touch) return;
+    touchPoint_ = convertTouchToNodeSpace(touch);
     log("ccp(POSX*%.0f,POSY*%.0f)", touchPoint_.x, touchPoint_.y);
     showPanelAndNext(true);
 }
@@ -261,7 +261,9 @@ void Phase1_CutTheKite::showPanelAndNext(bool on) {
 // ---------------------------------------------------------------------------------------------
 
 void Phase1_CutTheKite::ccTouchesMoved(const TouchSet& touches) {
-    touchPoint_ = touchInLayer(touches);
+    const Touch* touch = gesture_.moved(touches);
+    if (!touch) return;
+    touchPoint_ = convertTouchToNodeSpace(touch);
     if (step_ != Step::Table) return;
     cutStep();
 }
@@ -355,6 +357,7 @@ void Phase1_CutTheKite::RemoveParts() {
 void Phase1_CutTheKite::cutComplete() {
     showPanelAndNext(true);
     setTouchEnabled(false);
+    gesture_.release();  // the next button answers any finger
     RemoveParts();
     particles_->ResetParticle(true, paper_->getPosition(), 0);
     cornersPassed_ = cornerCount_ + 1;

@@ -10,6 +10,7 @@
 
 #include "BrushCanvas.h"
 #include "GameScreen.h"
+#include "GestureFinger.h"
 #include "TracedPath.h"
 #include "core/Types.h"
 
@@ -130,7 +131,6 @@ private:
     void goToStickScene();
 
     void playVoiceAfter(const char* file, float delay);
-    gust::Vec2 touchInLayer(const gust::TouchSet& touches) const;
     static bool isIdle(gust::Node* node);
 
     Step step_ = Step::PaperPanel;
@@ -159,4 +159,5 @@ private:
     bool shapeVoiceSaid_ = false;
     bool cutVoiceSaid_ = false;
     gust::Vec2 touchPoint_;
+    GestureFinger gesture_;  // the cut, or a panel's tap, follows the finger that began it
 };

@@ -112,6 +112,7 @@ void Phase3_Knot::start_keyback() {
 
 void Phase3_Knot::enterStep(Step next) {
     step_ = next;
+    gesture_.release();  // what a step's drag was for is done; the next step's begins afresh
     const StepStart& start = kStepStarts[static_cast<int>(next)];
     if (start.movesGuideHand)
         moveGuideHand(designPoint(start.guideHandTo.x, start.guideHandTo.y), start.guideHandDelay);
@@ -181,13 +182,17 @@ bool Phase3_Knot::allHolesMade() const {
 // --- taps ----------------------------------------------------------------------------------
 
 void Phase3_Knot::ccTouchesBegan(const TouchSet& touches) {
-    const Vec2 p = ScreenNodes::touchIn(this, touches);
+    const Touch* touch = gesture_.began(touches);
+    if (!touch) return;
+    const Vec2 p = convertTouchToNodeSpace(touch);
     switch (step_) {
         case Step::Holes:
         case Step::Thread:
-            tapDish(p);
+            if (tapDish(p)) gesture_.follow(touch);
             break;
         case Step::PullKnot:
+            gesture_.follow(touch);
+            break;
         case Step::Ready:
             break;
         default:
@@ -218,8 +223,8 @@ void Phase3_Knot::tapGuideHand(Vec2 p) {
 }
 
 // Picks up the pin (holes) or the end of the thread; the round hints show where it goes.
-void Phase3_Knot::tapDish(Vec2 p) {
-    if (!dishHitArea_->isVisible() || !ScreenNodes::holds(dishHitArea_, p)) return;
+bool Phase3_Knot::tapDish(Vec2 p) {
+    if (!dishHitArea_->isVisible() || !ScreenNodes::holds(dishHitArea_, p)) return false;
     play(GameSound::Tap);
     if (step_ == Step::Holes) {
         dishPin_->stopAllActions();
@@ -231,6 +236,7 @@ void Phase3_Knot::tapDish(Vec2 p) {
         hintObjForDot[5]->RoundHint(designPoint(511, 548), 0);
     }
     holding_ = true;
+    return true;
 }
 
 bool Phase3_Knot::tapNextButton(Vec2 p) {
@@ -256,7 +262,9 @@ void Phase3_Knot::NextCall() {
 // --- drags ---------------------------------------------------------------------------------
 
 void Phase3_Knot::ccTouchesMoved(const TouchSet& touches) {
-    const Vec2 p = ScreenNodes::touchIn(this, touches);
+    const Touch* touch = gesture_.moved(touches);
+    if (!touch) return;
+    const Vec2 p = convertTouchToNodeSpace(touch);
     switch (step_) {
         case Step::Holes:
             if (holding_) movePin(p);
@@ -334,7 +342,9 @@ void Phase3_Knot::pullKnot(Vec2 p) {
 }
 
 void Phase3_Knot::ccTouchesEnded(const TouchSet& touches) {
-    const Vec2 p = ScreenNodes::touchIn(this, touches);
+    const Touch* touch = gesture_.ended(touches);
+    if (!touch) return;
+    const Vec2 p = convertTouchToNodeSpace(touch);
     toolTip_->setPosition(kParked);
     showPanelAndNext(true);
     if (holding_ && (step_ == Step::Holes || step_ == Step::Thread)) putToolBack();

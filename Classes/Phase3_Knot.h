@@ -9,6 +9,7 @@
 #include <array>
 
 #include "GameScreen.h"
+#include "GestureFinger.h"
 #include "ToolDish.h"
 #include "core/Types.h"
 
@@ -94,7 +95,7 @@ private:
     void turnKiteOver();
     void swapPinForThread();
     void tapGuideHand(gust::Vec2 p);
-    void tapDish(gust::Vec2 p);
+    bool tapDish(gust::Vec2 p);
     bool tapNextButton(gust::Vec2 p);
     void movePin(gust::Vec2 p);
     gust::Rect carryTool(int tool, gust::Vec2 finger, gust::Vec2 tip);
@@ -115,6 +116,7 @@ private:
 
     Step step_ = Step::TurnOver;
     bool holding_ = false;
+    GestureFinger gesture_;  // the finger carrying the pin or the thread, or pulling the knot
     ToolDish toolDish_;
     int pinTool_ = -1, threadTool_ = -1;
 

@@ -228,6 +228,7 @@ void Phase5_FlyTheKite::kiteStuck() {
     runAction(Sequence::create(DelayTime::create(1),
                                CCSoundAction::create(kBoyUpset.file, kBoyUpset.seconds)));
     joystick_.light(false);
+    gesture_.release();  // the run is over: another finger may tap the kite
     hintLayer_->BlinkHint(designPoint(kStuckHint.x, kStuckHint.y));
     family_.loseKite();
     scenery_.stuckKite()->setVisible(true);
@@ -284,8 +285,8 @@ void Phase5_FlyTheKite::stopAmbient() {
 // --- touches -----------------------------------------------------------------------------
 
 void Phase5_FlyTheKite::ccTouchesBegan(const TouchSet& touches) {
-    if (touches.empty()) return;
-    const Touch* touch = touches.front();
+    const Touch* touch = gesture_.beginGesture(touches);
+    if (!touch) return;
     lastTouch_ = scenery_.park()->convertTouchToNodeSpace(touch);
     switch (step_) {
         case Step::Ready:
@@ -322,8 +323,8 @@ bool Phase5_FlyTheKite::beganOnNext(const Touch* touch) {
 }
 
 void Phase5_FlyTheKite::ccTouchesMoved(const TouchSet& touches) {
-    if (touches.empty()) return;
-    const Touch* touch = touches.front();
+    const Touch* touch = gesture_.moved(touches);
+    if (!touch) return;
     lastTouch_ = scenery_.park()->convertTouchToNodeSpace(touch);
     joystick_.follow(joystick_.layer()->convertTouchToNodeSpace(touch));
     if (joystick_.asksToRun() && (step_ == Step::Ready || step_ == Step::Standing))
@@ -333,8 +334,9 @@ void Phase5_FlyTheKite::ccTouchesMoved(const TouchSet& touches) {
 }
 
 void Phase5_FlyTheKite::ccTouchesEnded(const TouchSet& touches) {
-    if (touches.empty()) return;
-    lastTouch_ = scenery_.park()->convertTouchToNodeSpace(touches.front());
+    const Touch* touch = gesture_.ended(touches);
+    if (!touch) return;
+    lastTouch_ = scenery_.park()->convertTouchToNodeSpace(touch);
     joystick_.recentre();
     if (step_ == Step::Running) enterStep(Step::Standing);
     log("ccp(POSX*%.0f,POSY*%.0f)", lastTouch_.x, lastTouch_.y);

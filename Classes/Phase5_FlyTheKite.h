@@ -11,6 +11,7 @@
 // The sky and the park are built by ParkScenery, the family and their kites by ParkFamily, the
 // joystick by ParkJoystick; this class is the story's timeline and its steps.
 #include "GameScreen.h"
+#include "GestureFinger.h"
 #include "ParkFamily.h"
 #include "ParkJoystick.h"
 #include "ParkScenery.h"
@@ -91,6 +92,7 @@ private:
     ParkScenery scenery_;
     ParkFamily family_;
     ParkJoystick joystick_;
+    GestureFinger gesture_;  // the finger on the joystick (or tapping the kite, the button)
     HintAnimation* hintLayer_ = nullptr;
     ParticleSetup* particles_ = nullptr;
     SettingPanel* settings_ = nullptr;

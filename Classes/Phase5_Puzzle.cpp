@@ -113,8 +113,12 @@ void Phase5_Puzzle::enterStep(Step next) {
 }
 
 void Phase5_Puzzle::ccTouchesBegan(const TouchSet& touches) {
-    finger_ = ScreenNodes::touchIn(this, touches, finger_);
-    if (step_ == Step::Waiting && ScreenNodes::holds(reel_, finger_)) enterStep(Step::Tracing);
+    const Touch* touch = gesture_.began(touches);
+    if (!touch) return;
+    finger_ = convertTouchToNodeSpace(touch);
+    if (step_ != Step::Waiting || !ScreenNodes::holds(reel_, finger_)) return;
+    gesture_.follow(touch);
+    enterStep(Step::Tracing);
 }
 
 void Phase5_Puzzle::startTrace() {
@@ -124,7 +128,9 @@ void Phase5_Puzzle::startTrace() {
 }
 
 void Phase5_Puzzle::ccTouchesMoved(const TouchSet& touches) {
-    finger_ = ScreenNodes::touchIn(this, touches, finger_);
+    const Touch* touch = gesture_.moved(touches);
+    if (!touch) return;
+    finger_ = convertTouchToNodeSpace(touch);
     if (step_ != Step::Tracing || finger_.y <= kBottomStrip * POSY()) return;
     playThrottledEffect(kTraceSound);
     trace(finger_);
@@ -178,6 +184,7 @@ void Phase5_Puzzle::wipe() {
         }
     }
     lineCount_ = 0;
+    gesture_.release();  // a new trace begins on the reel, with any finger
     enterStep(Step::Waiting);
 }
 
@@ -194,7 +201,9 @@ void Phase5_Puzzle::solved() {
 }
 
 void Phase5_Puzzle::ccTouchesEnded(const TouchSet& touches) {
-    finger_ = ScreenNodes::touchIn(this, touches, finger_);
+    const Touch* touch = gesture_.ended(touches);
+    if (!touch) return;
+    finger_ = convertTouchToNodeSpace(touch);
     if (step_ == Step::Tracing) wipe();
     log("ccp(POSX*%.0f,POSY*%.0f)", finger_.x, finger_.y);
 }

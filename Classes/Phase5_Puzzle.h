@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameScreen.h"
+#include "GestureFinger.h"
 #include "KiteTables.h"
 #include "core/Types.h"
 
@@ -76,6 +77,7 @@ private:
 
     Step step_ = Step::Waiting;
     gust::Vec2 pen_, finger_;
+    GestureFinger gesture_;  // the finger that began the trace on the reel
     std::array<Wall, kWallRoom> walls_{};
     int lineCount_ = 0;
     gust::Sprite* backdrop_ = nullptr;

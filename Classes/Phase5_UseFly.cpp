@@ -227,7 +227,9 @@ void Phase5_UseFly::playVoice(const char* const* choices, int count) {
 // ---------------------------------------------------------------------------------------------
 
 void Phase5_UseFly::update(float) {
-    if (!gameOver() && kite_.keepInSky()) setKite();
+    // A correction cuts a steering move short there. The wobble of a kite at rest is only held
+    // inside: starting it afresh every frame would carry the kite along the border.
+    if (!gameOver() && kite_.keepInSky() && steering_) setKite();
     kite_.follow(!gameOver());
     opponents_.aimStrings();
 }
@@ -363,7 +365,8 @@ void Phase5_UseFly::xtTouchesEnded(const TouchSet& touches) {
 }
 
 void Phase5_UseFly::keyBackClicked() {
-    if (overlays_.chooserShowing())
+    // The chooser may still be growing in from nothing: it is open all the same.
+    if (overlays_.chooserShowing() || step_ == Step::Chooser)
         enterStep(Step::Fight);
     else if (step_ == Step::Help && overlays_.helpShowing())
         closeHelp();

@@ -51,11 +51,6 @@ Label* addPlateTitle(Sprite* plate, const std::string& key, float width) {
     return title;
 }
 
-Vec2 touchIn(const Node* layer, const TouchSet& touches, Vec2 last) {
-    if (touches.empty() || !touches.front()) return last;
-    return layer->convertTouchToNodeSpace(touches.front());
-}
-
 bool holds(const Node* node, const Vec2& point) {
     return node && node->getBoundingBox().containsPoint(point);
 }

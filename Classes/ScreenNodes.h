@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Motions.h"
-#include "core/Touch.h"
 #include "render/Label.h"
 #include "render/Sprite.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -63,9 +62,6 @@ T* markCover(T* node) {
 // The localised title `key` on a panel's title plate: the panels' brown stencil lettering at
 // size 30, shrunk to fit `width` points.
 gust::Label* addPlateTitle(gust::Sprite* plate, const std::string& key, float width);
-
-// The first touch of a set in `layer`'s space, or `last` for an empty set.
-gust::Vec2 touchIn(const gust::Node* layer, const gust::TouchSet& touches, gust::Vec2 last = {});
 
 // Whether `point` (in the parent's space of `node`) lies in the node's box.
 bool holds(const gust::Node* node, const gust::Vec2& point);

@@ -158,9 +158,9 @@ void UseFlyOpponents::cut(int i) {
     k.holder->stopAllActions();
     k.picture->setRotation(0);
     dropFallingCopy(k);
-    auto generate = hooks_.generateKite;
-    hooks_.gate->after(static_cast<float>(Random::shared().range(3, 5)), "GenerateKite",
-                       [generate] { generate(); });
+    // Each cut kite has its own timer: a second cut must not put off the first one's return.
+    hooks_.gate->after(static_cast<float>(Random::shared().range(3, 5)),
+                       "GenerateKite" + std::to_string(i), [this, i] { relaunch(i); });
     k.holder->setRotation(0);
     k.holder->setScale(0);
 }
@@ -195,6 +195,10 @@ int UseFlyOpponents::fallingCopies() const {
 void UseFlyOpponents::relaunch() {
     for (int i = 1; i <= kCount && kitesWaiting_ > 0; ++i)
         if (kite(i).cut) relaunchOne(i);
+}
+
+void UseFlyOpponents::relaunch(int i) {
+    if (i >= 1 && i <= kCount && kite(i).cut) relaunchOne(i);
 }
 
 void UseFlyOpponents::relaunchOne(int i) {

@@ -49,10 +49,12 @@ public:
     // The lowest-numbered opponent whose string crosses the segment a-b and has not crossed
     // since it was launched (0: none), with the crossing point.
     int firstCrossing(gust::Vec2 a, gust::Vec2 b, gust::Vec2* at) const;
-    // Opponent i is cut: its string goes, a falling copy tumbles down, a relaunch is armed.
+    // Opponent i is cut: its string goes, a falling copy tumbles down, its relaunch is armed.
     void cut(int i);
     // Launches every cut opponent again, rising from below the sky.
     void relaunch();
+    // Launches opponent i again if it is still cut.
+    void relaunch(int i);
 
     const Kite& kite(int i) const { return kites_[i - 1]; }
     Kite& kite(int i) { return kites_[i - 1]; }

@@ -45,18 +45,11 @@ void UseFlyPlayerKite::sway(bool idle) {
 }
 
 bool UseFlyPlayerKite::keepInSky() {
-    Vec2 k = at();
-    if (k.x < kSkyLeft)
-        k.x = kSkyLeft;
-    else if (k.x > kSkyRight)
-        k.x = kSkyRight;
-    else if (k.y > kSkyTop)
-        k.y = kSkyTop;
-    else if (k.y < kSkyBottom)
-        k.y = kSkyBottom;
-    else
-        return false;
-    holder_->setPosition(designPoint(k.x, k.y));
+    const Vec2 k = at();
+    // Both axes at once: a kite held on one border must not slip out over the other meanwhile.
+    const Vec2 in{std::clamp(k.x, kSkyLeft, kSkyRight), std::clamp(k.y, kSkyBottom, kSkyTop)};
+    if (in == k) return false;
+    holder_->setPosition(designPoint(in.x, in.y));
     return true;
 }
 

@@ -18,34 +18,37 @@ std::vector<Touch*> XTLayer::xtAllTouchextromSet(const TouchSet& touches) {
 }
 
 // Touch locations arrive as design points with y up; the layer may sit anywhere in the tree.
-Vec2 XTLayer::firstTouchPoint(const TouchSet& touches) const {
-    return convertToNodeSpace(xtAllTouchextromSet(touches).front()->getLocation());
+Vec2 XTLayer::pointOf(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
 }
 
 void XTLayer::ccTouchesBegan(const TouchSet& touches) {
-    if (touches.empty()) return;
+    Touch* touch = gesture_.beginGesture(touches);
+    if (!touch) return;
     moved = false;
     beginTime = millisecondNow();
-    Vec2 p = firstTouchPoint(touches);
+    Vec2 p = pointOf(touch);
     beginPoint = p;
     xtTouchesBegan(p);
-    xtTouchesBegan(touches);
+    xtTouchesBegan(TouchSet{touch});
 }
 
 void XTLayer::ccTouchesMoved(const TouchSet& touches) {
-    if (touches.empty()) return;
+    Touch* touch = gesture_.moved(touches);
+    if (!touch) return;
     moved = true;
-    Vec2 p = firstTouchPoint(touches);
+    Vec2 p = pointOf(touch);
     xtTouchesMoved(p);
-    xtTouchesMoved(touches);
+    xtTouchesMoved(TouchSet{touch});
 }
 
 void XTLayer::ccTouchesEnded(const TouchSet& touches) {
-    if (touches.empty()) return;
+    Touch* touch = gesture_.ended(touches);
+    if (!touch) return;
     // Wrapping subtraction keeps the difference right across the 32-bit boundary.
     int32_t dt = static_cast<int32_t>(static_cast<uint32_t>(millisecondNow()) -
                                       static_cast<uint32_t>(beginTime));
-    Vec2 p = firstTouchPoint(touches);
+    Vec2 p = pointOf(touch);
     endPoint = p;
     if (!recogniseSwipe(dt)) {
         if (dt >= longTapTimeMs) {
@@ -56,7 +59,11 @@ void XTLayer::ccTouchesEnded(const TouchSet& touches) {
         }
     }
     xtTouchesEnded(p);
-    xtTouchesEnded(touches);
+    xtTouchesEnded(TouchSet{touch});
+}
+
+void XTLayer::ccTouchesCancelled(const TouchSet& touches) {
+    gesture_.ended(touches);
 }
 
 // A swipe is mostly along one axis, long enough for that axis and quick enough. A candidate

@@ -1,10 +1,12 @@
 #pragma once
 // A layer that turns raw touches into taps, double taps, long taps and swipes. One finger at a
-// time; each touch is judged when it ends, from how long it lasted and the straight line
+// time: the one that began the touch (GestureFinger); fingers that come down meanwhile are not
+// looked at. Each touch is judged when it ends, from how long it lasted and the straight line
 // between its first and last point. Subclasses override the gestures they care about.
 #include <cstdint>
 #include <vector>
 
+#include "GestureFinger.h"
 #include "core/Layer.h"
 
 class XTLayer : public gust::Layer {
@@ -21,13 +23,13 @@ public:
     void ccTouchesMoved(const gust::TouchSet& touches) override;
     void ccTouchesEnded(const gust::TouchSet& touches) override;
     // A touch taken away by the system is no gesture.
-    void ccTouchesCancelled(const gust::TouchSet& /*touches*/) override {}
+    void ccTouchesCancelled(const gust::TouchSet& touches) override;
 
-    // Raw touches, handed on after the layer has taken what it needs.
+    // The gesture's touch as a set of one, handed on after the layer has taken what it needs.
     virtual void xtTouchesBegan(const gust::TouchSet& /*touches*/) {}
     virtual void xtTouchesMoved(const gust::TouchSet& /*touches*/) {}
     virtual void xtTouchesEnded(const gust::TouchSet& /*touches*/) {}
-    // The first touch's point in this layer's space.
+    // The gesture's touch's point in this layer's space.
     virtual void xtTouchesBegan(gust::Vec2 /*position*/) {}
     virtual void xtTouchesMoved(gust::Vec2 /*position*/) {}
     virtual void xtTouchesEnded(gust::Vec2 /*position*/) {}
@@ -40,7 +42,7 @@ public:
 
     // Time of day in milliseconds, wrapped to 32 bits; only differences are meaningful.
     static int32_t millisecondNow();
-    // The touches of a set in the set's order; the layer only ever looks at the first.
+    // The touches of a set in the set's order.
     static std::vector<gust::Touch*> xtAllTouchextromSet(const gust::TouchSet& touches);
     // Decides between a tap and a double tap once the tap wait is over.
     void tapHandler(float dt);
@@ -61,6 +63,8 @@ protected:
     int tapCount = 0;
 
 private:
-    gust::Vec2 firstTouchPoint(const gust::TouchSet& touches) const;
+    gust::Vec2 pointOf(const gust::Touch* touch) const;
     bool recogniseSwipe(int32_t dt);
+
+    GestureFinger gesture_;
 };

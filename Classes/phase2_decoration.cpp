@@ -142,13 +142,15 @@ void phase2_decoration::enterStep(Step next) {
 // --- taps ----------------------------------------------------------------------------------
 
 void phase2_decoration::ccTouchesBegan(const TouchSet& touches) {
-    if (touches.empty() || step_ == Step::Leaving) return;
+    const Touch* touch = gesture_.began(touches);
+    if (!touch || step_ == Step::Leaving) return;
     if (step_ == Step::PhotoShown) {
         dismissPhoto();
         return;
     }
-    const Vec2 p = convertTouchToNodeSpace(touches.front());
-    if (!tapButtons(p)) tapPanel(panel_.layer()->convertTouchToNodeSpace(touches.front()));
+    if (paint_.drawing()) gesture_.follow(touch);  // a stroke, unless it taps a button
+    const Vec2 p = convertTouchToNodeSpace(touch);
+    if (!tapButtons(p)) tapPanel(panel_.layer()->convertTouchToNodeSpace(touch));
 }
 
 bool phase2_decoration::tapButtons(Vec2 p) {
@@ -265,6 +267,7 @@ void phase2_decoration::placeDecoration(int j) {
         DelayTime::create(0.05f), Show::create()));
     chosen_[which] = j;
     used_[which] = true;
+    lightCameraOnceAllUsed();
     gate().after(0.7f, "sparkle", [this] { partical_1(); });
     gate().after(1.0f, "praise", [this] { AppritiationSound(); });
 }
@@ -280,10 +283,11 @@ void phase2_decoration::chooseColour(int j) {
 // --- painting ------------------------------------------------------------------------------
 
 void phase2_decoration::ccTouchesMoved(const TouchSet& touches) {
-    if (touches.empty() || step_ != Step::Decorating || !paint_.drawing()) return;
+    const Touch* touch = gesture_.moved(touches);
+    if (!touch || step_ != Step::Decorating || !paint_.drawing()) return;
     if (setting_deco) setting_deco->setVisible(false);
-    const Vec2 current = convertTouchToNodeSpace(touches.front());
-    const Vec2 previous = convertToNodeSpace(touches.front()->getPreviousLocation());
+    const Vec2 current = convertTouchToNodeSpace(touch);
+    const Vec2 previous = convertToNodeSpace(touch->getPreviousLocation());
     strokeSound(paint_.stroke(previous, current));
 }
 
@@ -297,18 +301,14 @@ void phase2_decoration::strokeSound(DecorationPaint::Stamped stamped) {
 }
 
 void phase2_decoration::ccTouchesEnded(const TouchSet& touches) {
-    if (touches.empty()) return;
-    strokeEnded(convertTouchToNodeSpace(touches.front()));
+    if (const Touch* touch = gesture_.ended(touches)) strokeEnded(convertTouchToNodeSpace(touch));
 }
 
 void phase2_decoration::strokeEnded(Vec2 p) {
     SoundEngine::shared().stopEffect(throttledEffect().id);
     log("ccp(POSX*%2.0f,POSY*%2.0f)", p.x, p.y);
     if (setting_deco) setting_deco->setVisible(true);
-    if (allToolsUsed()) {
-        buttons_[kCamera]->setOpacity(DecorationPanel::kLit);
-        ScreenNodes::markButton(buttons_[kCamera]);
-    }
+    lightCameraOnceAllUsed();
     if (step_ == Step::Decorating && category_ == kPaint && paint_.drawing() &&
         ScreenNodes::holds(kiteMask_, p) && paint_.painted() && Random::shared().next() % 5 == 3)
         AppritiationSound();
@@ -316,6 +316,14 @@ void phase2_decoration::strokeEnded(Vec2 p) {
 
 bool phase2_decoration::allToolsUsed() const {
     return used_[0] && used_[1] && paint_.painted();
+}
+
+// Paint is used during a stroke and lit at its end; a sticker or a tail is used at its tap,
+// whose lift falls in the touch lock that follows, so it lights the camera there and then.
+void phase2_decoration::lightCameraOnceAllUsed() {
+    if (!allToolsUsed()) return;
+    buttons_[kCamera]->setOpacity(DecorationPanel::kLit);
+    ScreenNodes::markButton(buttons_[kCamera]);
 }
 
 // --- the photo -----------------------------------------------------------------------------

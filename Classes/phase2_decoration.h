@@ -10,6 +10,7 @@
 #include "DecorationPanel.h"
 #include "DecorationPhoto.h"
 #include "GameScreen.h"
+#include "GestureFinger.h"
 
 namespace gust {
 class Node;
@@ -96,6 +97,7 @@ private:
     void strokeSound(DecorationPaint::Stamped stamped);
     void strokeEnded(gust::Vec2 p);
     bool allToolsUsed() const;
+    void lightCameraOnceAllUsed();
 
     Step step_ = Step::Decorating;
     int category_ = kStickers;
@@ -108,6 +110,7 @@ private:
 
     DecorationPanel panel_;
     DecorationPaint paint_;
+    GestureFinger gesture_;  // the finger of a paint or eraser stroke
     DecorationPhoto photo_;
     ParticleSetup* particles_ = nullptr;
     gust::Sprite* background_ = nullptr;

@@ -134,8 +134,11 @@ void TouchDispatcher::deliverToLayers(TouchPhase phase, const TouchSet& set) {
     std::vector<RefPtr<Node>> keepAlive(layers.begin(), layers.end());
     for (Node* n : layers) {
         auto* layer = static_cast<Layer*>(n);
-        // A handler earlier in the list may have switched this one off or left the scene.
+        // A handler earlier in the list may have switched this one off or left the scene. A
+        // layer squashed to nothing (growing in from scale 0) is not there to be touched, and
+        // a touch could not be put into its space.
         if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
+        if (!layer->getNodeToWorldTransform().isInvertible()) continue;
         if (Director::getInstance()->isInTransition()) break;
         switch (phase) {
             case TouchPhase::Began:

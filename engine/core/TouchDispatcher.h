@@ -1,7 +1,8 @@
 #pragma once
 // Delivers touch sets and the back key to the running scene. Nodes that can claim touches
 // (menus) are asked first, front to back; a touch one of them claims is seen by nobody else.
-// Every other touch goes, as a set, to each touch-enabled layer, front to back.
+// Every other touch goes, as a set, to each touch-enabled layer, front to back (but not to a
+// layer squashed to nothing, at scale 0).
 #include <map>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // Forgets every finger (a scene change or the app going to the background).
     void cancelAll();
     size_t activeTouchCount() const { return touches_.size(); }
+    // Whether finger `id` is down: from its begin until its end (or cancel) has been delivered.
+    bool isTouchDown(int id) const { return touches_.count(id) != 0; }
 
 private:
     struct Active {

@@ -25,9 +25,8 @@ Color4B Color4F::toBytes() const {
 }
 
 AffineTransform AffineTransform::inverse() const {
-    float det = a * d - b * c;
-    if (det == 0) return identity();
-    float inv = 1.f / det;
+    if (!isInvertible()) return identity();
+    float inv = 1.f / (a * d - b * c);
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }
 

@@ -104,6 +104,9 @@ struct AffineTransform {
         return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    // A transform that squashes the plane (a scale of 0) has no inverse.
+    constexpr bool isInvertible() const { return a * d - b * c != 0; }
+    // The identity for a transform without an inverse.
     AffineTransform inverse() const;
     Rect applyToRect(const Rect& r) const;
     constexpr bool operator==(const AffineTransform&) const = default;

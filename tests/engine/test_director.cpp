@@ -110,6 +110,25 @@ TEST_F(DirectorTest, InvisibleClaimersAndUnknownFingersAreIgnored) {
     EXPECT_EQ(heard, (std::vector<std::string>{"l began 1"}));
 }
 
+// A layer at scale 0, or inside a parent at scale 0, is not there to be touched; once it has
+// grown it is.
+TEST_F(DirectorTest, ALayerSquashedToNothingHearsNoTouch) {
+    auto* parent = Node::create();
+    scene->addChild(parent);
+    auto* inner = Listener::make("inner");
+    parent->addChild(inner);
+    auto* flat = Listener::make("flat");
+    scene->addChild(flat, 1);
+    parent->setScale(0);
+    flat->setScale(1, 0);
+    touch(TouchPhase::Began, 10, 10);
+    touch(TouchPhase::Ended, 10, 10);
+    EXPECT_TRUE(heard.empty());
+    parent->setScale(0.5f);
+    touch(TouchPhase::Began, 10, 10);
+    EXPECT_EQ(heard, std::vector<std::string>{"inner began 1"});
+}
+
 TEST_F(DirectorTest, BackKeyGoesToLayersThatAskedForIt) {
     scene->addChild(Listener::make("a", true, true));
     scene->addChild(Listener::make("b", true, false));

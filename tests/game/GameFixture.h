@@ -98,6 +98,20 @@ public:
         }
     };
 
+    // What a second finger (id 1) does while the first makes a gesture: it rests on the
+    // gesture's target (down, and still in a move), goes down and lifts elsewhere, drags
+    // elsewhere, or drags from the gesture's own target.
+    enum class SecondFinger { Rests, Lifts, BeginsElsewhere, BeginsOnTarget };
+    struct TwoFingerCase {
+        const char* name;
+        SecondFinger what;
+    };
+    static constexpr TwoFingerCase kTwoFingerCases[] = {
+        {"rests", SecondFinger::Rests},
+        {"lifts", SecondFinger::Lifts},
+        {"begins_elsewhere", SecondFinger::BeginsElsewhere},
+        {"begins_on_the_same_target", SecondFinger::BeginsOnTarget}};
+
 protected:
     static constexpr double kStep = 1.0 / 60;
 
@@ -175,6 +189,28 @@ protected:
         frames(1);
     }
     void pressBack() { gust::Director::getInstance()->getTouchDispatcher()->handleBackKey(); }
+
+    // Plays the second finger's part; a resting finger stays down.
+    void secondFinger(SecondFinger what, gust::Vec2 elsewhere, gust::Vec2 target) {
+        constexpr int kId = 1;
+        const bool onTarget = what == SecondFinger::Rests || what == SecondFinger::BeginsOnTarget;
+        const gust::Vec2 from = onTarget ? target : elsewhere;
+        touchDown(from, kId);
+        frames(1);
+        touchMove(from, kId);
+        frames(1);
+        if (what == SecondFinger::Rests) return;
+        gust::Vec2 at = from;
+        if (what != SecondFinger::Lifts) {
+            for (int i = 1; i <= 6; ++i) {
+                at = from + gust::Vec2{12.f * i, 6.f * i};
+                touchMove(at, kId);
+                frames(1);
+            }
+        }
+        touchUp(at, kId);
+        frames(1);
+    }
 
     // --- what is on screen -------------------------------------------------------------------
     // The button a pointer at `p` (design points) shows the hand over; null for the arrow.

@@ -8,6 +8,7 @@
 #include "HintAnimation.h"
 #include "KiteTables.h"
 #include "Phase1_CreateTheKite.h"
+#include "SettingPanel.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
 
@@ -44,6 +45,10 @@ protected:
     void glueAlong(int from, int to, bool lift = true) {
         touchDown(toolAt(1));
         frames(1);
+        glueOn(from, to, lift);
+    }
+    // The same with the glue already in hand.
+    void glueOn(int from, int to, bool lift = true) {
         const auto& path = scene_->gluePath();
         for (int i = from; i <= to; ++i) {
             touchMove(fingerFor(path[std::min<int>(i, int(path.size()) - 1)]));
@@ -382,3 +387,23 @@ TEST_F(SavedKite, TheNextButtonSavesTheSceneAndTheKiteClippedToItsOutline) {
 }
 
 }  // namespace
+
+class StickTwoFingers : public StickScene,
+                        public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(StickTwoFingers, TheToolStaysWithTheFingerThatTookIt) {
+    open(1);
+    glueAlong(1, 5, false);
+    const int index = scene_->glueIndex();
+    const Vec2 held = scene_->heldTool(1)->getPosition();
+    secondFinger(GetParam().what, {700, 150}, toolAt(1));
+    EXPECT_EQ(scene_->toolState(), 1) << "the glue is still in hand";
+    EXPECT_EQ(scene_->heldTool(1)->getPosition(), held) << "and where the first finger holds it";
+    EXPECT_EQ(scene_->glueIndex(), index);
+    EXPECT_FALSE(setting_ph1_create->isVisible()) << "the panel stays away while it is held";
+    glueOn(6, int(scene_->gluePath().size()));
+    EXPECT_EQ(scene_->linesGlued(), 1) << "the first finger finishes the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, StickTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });

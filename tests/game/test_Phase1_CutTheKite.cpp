@@ -66,17 +66,23 @@ protected:
     // scene has switched touch off (after each corner). It goes round once more past the start
     // so that the closing edge is finished. Points are placed through the scene's layer, which
     // the view scale may squeeze.
-    void traceOutline(int shape, size_t upTo = SIZE_MAX) {
+    // With `from` > 0 the finger is already down and goes on from point `from`.
+    void traceOutline(int shape, size_t upTo = SIZE_MAX, size_t from = 0) {
         auto pts = KiteTables::cutPath(shape);
-        auto at = [&](size_t j) { return cut->convertToWorldSpace(design(pts[j % pts.size()])); };
-        touchDown(at(0));
-        frames(1);
+        if (from == 0) {
+            touchDown(outlinePoint(shape, 0));
+            frames(1);
+        }
         size_t n = std::min(upTo, pts.size() + 4);
-        for (size_t j = 1; j < n; ++j) {
-            touchMove(at(j));
+        for (size_t j = std::max<size_t>(from, 1); j < n; ++j) {
+            touchMove(outlinePoint(shape, j));
             frames(1);
             for (int wait = 0; !cut->isTouchEnabled() && wait < 120; ++wait) frames(1);
         }
+    }
+    Vec2 outlinePoint(int shape, size_t j) const {
+        auto pts = KiteTables::cutPath(shape);
+        return cut->convertToWorldSpace(design(pts[j % pts.size()]));
     }
 
     int plays(const std::string& file) const {
@@ -438,3 +444,25 @@ TEST_F(CutTheKiteTest, LevelTwoOfTheLevelMapOpensTheScene) {
     EXPECT_EQ(isFromLevel, 1);
     EXPECT_EQ(Running_Level, 1);
 }
+
+class CutTwoFingers : public CutTheKiteTest,
+                      public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+// The second finger comes down before the first corner, on the outline's next point when it
+// is on the target.
+TEST_P(CutTwoFingers, OnlyTheFingerThatBeganCuts) {
+    closePaperPanel();
+    traceOutline(1, 11);
+    const int index = cut->cutIndex();
+    ASSERT_FALSE(setting_ph1->isVisible());
+    secondFinger(GetParam().what, {150, 150}, outlinePoint(1, 11));
+    EXPECT_EQ(cut->cutIndex(), index) << "the second finger cuts nothing";
+    EXPECT_FALSE(setting_ph1->isVisible()) << "the cut goes on: the panel stays away";
+    EXPECT_FALSE(cut->nextButton()->isVisible());
+    traceOutline(1, SIZE_MAX, 11);
+    EXPECT_EQ(cut->cornersPassed(), 5) << "the first finger finishes the cut";
+    EXPECT_EQ(cut->nextButton()->getOpacity(), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cutting, CutTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });

@@ -639,3 +639,30 @@ TEST_F(KnotScene, PointerShowsTheHandOverTheGuideHandAndTheLitNextButton) {
 }
 
 }  // namespace
+
+class KnotTwoFingers : public KnotScene,
+                       public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(KnotTwoFingers, ThePinStaysWithTheFingerThatTookIt) {
+    open();
+    playTo(Step::Holes);
+    touchDown(kDishTap);
+    frames(1);
+    touchMove(Vec2{490, 560} - kPinTip);
+    frames(12);
+    ASSERT_EQ(scene_->holeMark(1)->getOpacity(), 254);
+    const Vec2 tip = scene_->toolTip()->getPosition();
+    secondFinger(GetParam().what, {200, 600}, kDishTap);
+    EXPECT_TRUE(scene_->isHolding()) << "the pin is still carried";
+    EXPECT_EQ(scene_->toolTip()->getPosition(), tip) << "where the first finger carries it";
+    EXPECT_FALSE(setting_knot->isVisible());
+    touchMove(Vec2{535, 535} - kPinTip);
+    frames(12);
+    EXPECT_EQ(scene_->holeMark(2)->getOpacity(), 254) << "the first finger goes on piercing";
+    touchUp(Vec2{535, 535} - kPinTip);
+    frames(1);
+    EXPECT_FALSE(scene_->isHolding()) << "its lift puts the pin back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Knot, KnotTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });

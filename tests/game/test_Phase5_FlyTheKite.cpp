@@ -473,3 +473,80 @@ TEST_F(WalkScene, PointerShowsTheHandOverTheStuckKiteTheReelAndTheLitNextButton)
 }
 
 }  // namespace
+
+// --- more than one finger --------------------------------------------------------------------
+
+class WalkTwoFingers : public WalkScene,
+                       public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(WalkTwoFingers, OnlyTheJoystickFingerSteersAndStops) {
+    openReady();
+    startRun();
+    ASSERT_EQ(walk->step(), Step::Running);
+    const Vec2 pushed = ball();
+    secondFinger(GetParam().what, {600, 400}, kStick);
+    EXPECT_EQ(walk->step(), Step::Running) << "the run goes on";
+    EXPECT_EQ(ball(), pushed) << "the ball stays with the first finger";
+    touchMove(kStandFinger);
+    frames(1);
+    EXPECT_EQ(walk->step(), Step::Standing) << "the first finger still steers";
+    touchMove(kRunFinger);
+    frames(1);
+    touchUp(kRunFinger);
+    frames(1);
+    EXPECT_EQ(walk->step(), Step::Standing) << "its lift stops the run";
+    EXPECT_EQ(ball(), Vec2(100, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, WalkTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The joystick held until the kite sticks, the kite tapped and the maze traced with the other
+// hand: the joystick finger's lift is not the tracing finger's.
+TEST_F(WalkScene, TheJoystickFingersLiftLeavesTheMazeLineAlone) {
+    openReady();
+    startRun();
+    ASSERT_TRUE(advanceUntil([&] { return walk->step() == Step::Stuck; }, 20));
+    advance(0.5);
+    tap(kStuckKiteOnScreen, 1);
+    ASSERT_EQ(walk->step(), Step::PuzzleOpen);
+    advance(1.1);  // grown
+    const Vec2 reel = puzzle->reel()->getPosition();
+    touchDown(reel, 2);
+    frames(1);
+    for (Vec2 p : {Vec2{802, 200}, Vec2{785, 200}, Vec2{785, 300}}) {
+        touchMove(p, 2);
+        frames(1);
+    }
+    ASSERT_EQ(puzzle->step(), Phase5_Puzzle::Step::Tracing);
+    const int dots = puzzle->dotsDrawn();
+    touchUp(kRunFinger, 0);
+    frames(1);
+    EXPECT_EQ(puzzle->step(), Phase5_Puzzle::Step::Tracing);
+    EXPECT_EQ(puzzle->lineCount(), 1);
+    touchMove({785, 350}, 2);
+    frames(1);
+    EXPECT_GT(puzzle->dotsDrawn(), dots) << "the tracing finger still draws";
+}
+
+// While it waits at scale 0 the maze is not there to be touched: nothing starts a trace and
+// its hint hand is left to show.
+TEST_F(WalkScene, TheMazeTakesNoTouchWhileItIsStillAtScaleZero) {
+    runToTheTree();
+    advance(0.5);
+    tap(kStuckKiteOnScreen);
+    ASSERT_EQ(puzzle->getScale(), 0);
+    const Vec2 reel = puzzle->reel()->getPosition();
+    touchDown(reel);
+    frames(1);
+    touchMove({802, 300});
+    frames(1);
+    EXPECT_EQ(puzzle->step(), Phase5_Puzzle::Step::Waiting);
+    EXPECT_EQ(puzzle->lineCount(), 0);
+    touchUp({802, 300});
+    advance(1.0);
+    ASSERT_EQ(puzzle->getScale(), 1);
+    touchDown(reel);
+    frames(1);
+    EXPECT_EQ(puzzle->step(), Phase5_Puzzle::Step::Tracing) << "grown, it answers";
+}

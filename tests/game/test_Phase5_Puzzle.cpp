@@ -45,20 +45,24 @@ protected:
     void traceThrough(const std::vector<Vec2>& way, float step = 8, bool lift = false) {
         touchDown(reel());
         frames(1);
-        Vec2 at = reel();
+        const Vec2 at = moveThrough(reel(), way, step);
+        if (lift) {
+            touchUp(at);
+            frames(1);
+        }
+    }
+    // Moves of at most `step` points from `at` through `way`, until solved; where they ended.
+    Vec2 moveThrough(Vec2 at, const std::vector<Vec2>& way, float step = 8) {
         for (Vec2 to : way) {
             const int n = std::max(1, static_cast<int>(at.distance(to) / step));
             for (int i = 1; i <= n; ++i) {
                 touchMove(Vec2::lerp(at, to, static_cast<float>(i) / n));
                 frames(1);
-                if (maze_->step() == Phase5_Puzzle::Step::Solved) return;
+                if (maze_->step() == Phase5_Puzzle::Step::Solved) return to;
             }
             at = to;
         }
-        if (lift) {
-            touchUp(at);
-            frames(1);
-        }
+        return at;
     }
     int plays(const std::string& file) const {
         int n = 0;
@@ -250,3 +254,28 @@ TEST_F(PuzzleTest, PointerShowsTheHandOverTheReelWhileATraceCanStart) {
 }
 
 }  // namespace
+
+class PuzzleTwoFingers : public PuzzleTest,
+                         public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(PuzzleTwoFingers, OnlyTheFingerThatBeganOnTheReelTraces) {
+    const size_t half = kCorridors.size() / 2;
+    const std::vector<Vec2> first(kCorridors.begin(), kCorridors.begin() + half);
+    const std::vector<Vec2> rest(kCorridors.begin() + half - 1, kCorridors.end());
+    touchDown(reel());
+    frames(1);
+    moveThrough(reel(), first);
+    ASSERT_EQ(maze_->step(), Phase5_Puzzle::Step::Tracing);
+    const Vec2 pen = maze_->pen();
+    secondFinger(GetParam().what, {500, 400}, reel());
+    EXPECT_EQ(maze_->step(), Phase5_Puzzle::Step::Tracing) << "not wiped";
+    EXPECT_EQ(maze_->lineCount(), 1);
+    EXPECT_EQ(maze_->pen(), pen) << "the second finger draws nothing";
+    moveThrough(first.back(), rest);
+    EXPECT_EQ(maze_->step(), Phase5_Puzzle::Step::Solved);
+    EXPECT_EQ(maze_->lineCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Puzzle, PuzzleTwoFingers,
+                         ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });

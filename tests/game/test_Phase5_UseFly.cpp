@@ -237,6 +237,36 @@ TEST_F(FlyingScene, TheSkysBorderStopsASteeringMove) {
     EXPECT_LE(kiteAt().x, 1000.5f);
 }
 
+// An idle kite whose wobble reaches over the right border is held inside the sky: it does not
+// slide down the border out of the sky, nor into the strings at the bottom.
+TEST_F(FlyingScene, AWobbleAtTheBorderStaysInsideTheSky) {
+    startFight();
+    for (int i = 1; i <= UseFlyOpponents::kCount; ++i) {  // no string to cross: no duel
+        auto& k = scene_->opponents().kite(i);
+        k.holder->setPosition(k.string->getPosition());
+    }
+    holdKiteAt({1000, 400});
+    scene_->setKite();
+    float lowest = 400;
+    for (int frame = 0; frame < 90 * 60; ++frame) {
+        frames(1);
+        const Vec2 k = kiteAt();
+        ASSERT_TRUE(k.x >= 50 && k.x <= 1000.01f && k.y >= 50 && k.y <= 730.01f)
+            << "frame " << frame << ": " << k.x << "," << k.y;
+        lowest = std::min(lowest, k.y);
+    }
+    EXPECT_GT(lowest, 380) << "it does not creep down the border";
+    EXPECT_GT(kite()->getNumberOfRunningActions(), 0u) << "still wobbling";
+}
+
+TEST_F(FlyingScene, AKiteOverTwoBordersIsPutBackInsideOnBothAtOnce) {
+    startFight();
+    holdKiteAt({1040, -30});
+    frames(1);
+    EXPECT_LE(kiteAt().x, 1000.01f);
+    EXPECT_GE(kiteAt().y, 49.99f);
+}
+
 struct GeometryCase {
     Vec2 kite;
     float degrees;
@@ -384,7 +414,76 @@ TEST_F(FlyingScene, ACutKiteRisesAgainFromBelowAndFliesOn) {
     EXPECT_EQ(scene_->opponents().fallingCopies(), 0) << "the falling copy has gone";
 }
 
+// Two kites cut four seconds apart: each comes back 3 to 5 s after its own cut.
+TEST_F(FlyingScene, EachCutKiteReturnsAfterItsOwnCut) {
+    startFight();
+    swipe({512, 500}, {512, 300}, 1);  // steering for about six seconds
+    crossWith(2);
+    advanceTo(4.1);
+    ASSERT_TRUE(scene_->opponents().kite(2).cut);
+    crossWith(3);
+    advanceTo(8.1);
+    ASSERT_TRUE(scene_->opponents().kite(3).cut);
+    ASSERT_TRUE(scene_->steering());
+    double back[4] = {};
+    while (sinceOpen() < 16 && !(back[2] && back[3])) {
+        frames(1);
+        for (int i : {2, 3})
+            if (!back[i] && !scene_->opponents().kite(i).cut) back[i] = sinceOpen();
+    }
+    EXPECT_GE(back[2] - 4, 2.9);
+    EXPECT_LE(back[2] - 4, 5.1);
+    EXPECT_GE(back[3] - 8, 2.9);
+    EXPECT_LE(back[3] - 8, 5.1);
+}
+
+class FlyingTwoFingers : public FlyingScene,
+                         public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(FlyingTwoFingers, OnlyTheFingerThatBeganSwipes) {
+    startFight();
+    holdKiteAt({512, 400});
+    const Vec2 from{512, 500}, to{512, 300};
+    touchDown(from);
+    for (int i = 1; i <= 6; ++i) {
+        frames(1);
+        touchMove(Vec2::lerp(from, to, i / 12.f));
+    }
+    frames(1);
+    secondFinger(GetParam().what, {200, 600}, from);
+    EXPECT_FALSE(scene_->steering()) << "the second finger steers nothing";
+    EXPECT_FALSE(setting_ph_fly->isVisible()) << "the first finger is still down";
+    for (int i = 7; i <= 12; ++i) {
+        touchMove(Vec2::lerp(from, to, i / 12.f));
+        frames(1);
+    }
+    touchUp(to);
+    EXPECT_TRUE(scene_->steering());
+    EXPECT_TRUE(logged("UP")) << "the first finger's swipe, from where it began";
+    EXPECT_TRUE(setting_ph_fly->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flying, FlyingTwoFingers,
+                         ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // --- overlays and navigation -----------------------------------------------------------------
+
+// The second of two quick back presses falls on the chooser while it still grows from nothing:
+// it closes the chooser, and the game stays.
+TEST_F(FlyingScene, TwoQuickBackPressesOnTheHelpScreenCloseTheChooser) {
+    open(0);
+    advance(2.1);
+    clearRecords();
+    pressBack();
+    ASSERT_EQ(scene_->step(), Step::Chooser);
+    advance(0.1);
+    pressBack();
+    EXPECT_EQ(scene_->step(), Step::Fight);
+    advance(1.5);
+    EXPECT_TRUE(scenesShown().empty()) << "still flying";
+    EXPECT_FALSE(scene_->overlays().chooserShowing());
+}
 
 TEST_F(FlyingScene, HelpThenChooserThenFightAndTheChooserAgain) {
     open(0);

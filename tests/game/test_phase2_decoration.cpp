@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "PictureHelpers.h"
+#include "SettingPanel.h"
 #include "phase2_decoration.h"
 #include "render/RenderTarget.h"
 
@@ -409,6 +410,54 @@ TEST_F(Decoration, TheCameraLightsOnlyOnceAStickerATailAndPaintWereUsed) {
         EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 255);
     }
 }
+
+// A sticker or tail tapped last is lifted while touch rests after the tap: the camera lights
+// all the same, and its first tap takes the photo.
+TEST_F(Decoration, TheCameraLightsWhicheverOfTheThreeIsUsedLast) {
+    open();
+    chooseTool(kPaintTag);
+    stroke(kOnKite, kOnKite + Vec2{30, 0});
+    chooseTool(kStickerTag);
+    tapSlot(1);
+    chooseTool(kTailTag);
+    EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 150);
+    tapSlot(1);
+    EXPECT_EQ(scene_->button(kCameraTag)->getOpacity(), 255);
+    EXPECT_EQ(buttonUnder(scene_->button(kCameraTag)->getPosition()), scene_->button(kCameraTag));
+    takePhoto();
+    EXPECT_EQ(scene_->step(), phase2_decoration::Step::PhotoShown);
+}
+
+class DecorationTwoFingers : public Decoration,
+                             public ::testing::WithParamInterface<GameFixture::TwoFingerCase> {};
+
+TEST_P(DecorationTwoFingers, OnlyThePaintingFingerPaintsAndEndsTheStroke) {
+    open();
+    chooseTool(kPaintTag);
+    const Vec2 from = kOnKite - Vec2{60, 0};
+    touchDown(from);
+    for (int i = 1; i <= 5; ++i) {
+        frames(1);
+        touchMove(from + Vec2{6.f * i, 0});
+    }
+    frames(1);
+    clearRecords();
+    const int stamps = scene_->paint().stampsDrawn();
+    secondFinger(GetParam().what, {700, 600}, kOnKite);
+    EXPECT_EQ(scene_->paint().stampsDrawn(), stamps) << "the second finger paints nothing";
+    EXPECT_FALSE(setting_deco->isVisible()) << "the stroke goes on";
+    EXPECT_TRUE(events("sound").empty()) << "its sound plays on";
+    touchMove(kOnKite);
+    frames(1);
+    EXPECT_GT(scene_->paint().stampsDrawn(), stamps);
+    touchUp(kOnKite);
+    frames(1);
+    EXPECT_TRUE(setting_deco->isVisible()) << "the painting finger's lift ends the stroke";
+}
+
+INSTANTIATE_TEST_SUITE_P(Decorating, DecorationTwoFingers,
+                         ::testing::ValuesIn(GameFixture::kTwoFingerCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- the photo -----------------------------------------------------------------------------
 
