@@ -31,6 +31,10 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 # instead of going through an emulated OpenGL. (The emulated driver is unloaded at exit, after
 # which the sanitizer build cannot tell its bookkeeping from a leak.)
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+# SDL drops a click that reaches it within 10 ms of the window gaining the focus (the click that
+# activates a window). A busy game reads both from its queue at once, so the test's clicks,
+# which follow the pointer into the window, would be lost now and then.
+export SDL_MOUSE_FOCUS_CLICKTHROUGH=1
 # No --quit-after: each step waits for the game to report what it did, and the game is told
 # to quit (SIGTERM, as a desktop does) once the last one is seen. Under load it is only slower.
 args=(--data "$work/data" --trace-input --shot "$work/shot.png" --seed 3)
