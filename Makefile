@@ -60,7 +60,8 @@ fuzz: deps
 
 kill-test: build
 	@python3 tests/kill/kill_test.py $(BUILD)/hosts/headless/breezle-headless $(BUILD)/assets \
-	    $(BUILD)/kill-test --language $(KILL_TRIALS) --kite $(KILL_TRIALS)
+	    $(BUILD)/kill-test --language $(KILL_TRIALS) --kite $(KILL_TRIALS) \
+	    --decoration $(KILL_TRIALS) --knot $(KILL_TRIALS)
 
 # The window, or the headless demo when no display can be opened (the desktop host exits with
 # 69 then, or it was not built for want of SDL2).

@@ -40,15 +40,15 @@ void syncFolder(const std::string& dir) {
 // A second name for `from` that survives `from` being replaced: a hard link, else a copy.
 bool keep(const std::string& from, const std::string& to) {
     std::error_code ec;
-    fs::remove(to, ec);
+    if (FileUtils::keptFileIsThere(to)) fs::remove(to, ec);  // anything else is set aside
     if (::link(from.c_str(), to.c_str()) == 0) return true;
-    auto bytes = FileUtils::readFile(from);
+    auto bytes = FileUtils::readKeptFile(from);
     return bytes && FileUtils::writeFileAtomic(to, bytes->data(), bytes->size());
 }
 
 // Journal lines: "1 NAME" for a file that was there, "0 NAME" for one that was not.
 bool readJournal(const std::string& path, std::vector<std::pair<bool, std::string>>& entries) {
-    auto bytes = FileUtils::readFile(path);
+    auto bytes = FileUtils::readKeptFile(path);
     if (!bytes) return false;
     std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::string line;
@@ -62,10 +62,14 @@ bool readJournal(const std::string& path, std::vector<std::pair<bool, std::strin
     return true;
 }
 
+// Kept names that are no file of ours (a folder, say) are set aside instead.
 void removeKeptNames(const std::string& dir) {
     std::error_code ec;
+    std::vector<std::string> kept;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (isKeptName(it->path().filename().string())) fs::remove(it->path(), ec);
+        if (isKeptName(it->path().filename().string())) kept.push_back(it->path().string());
+    for (const std::string& path : kept)
+        if (FileUtils::keptFileIsThere(path)) fs::remove(path, ec);
 }
 
 }  // namespace
@@ -78,17 +82,17 @@ bool begin(const std::vector<std::string>& names) {
     if (open_) return true;
     const std::string dir = folder();
     std::string journal;
-    std::error_code ec;
     for (const std::string& name : names) {
-        const bool there = fs::is_regular_file(dir + name, ec);
+        const bool there = FileUtils::keptFileIsThere(dir + name);
         if (there && !keep(dir + name, dir + keptName(name))) {
-            log("KiteSaveSet: cannot keep %s aside; the kite is not saved", name.c_str());
+            log("KiteSaveSet: the kite is not saved (%s cannot be kept aside)", name.c_str());
             removeKeptNames(dir);
             return false;
         }
         journal += std::string(there ? "1 " : "0 ") + name + "\n";
     }
     if (!FileUtils::writeFileAtomic(dir + kJournal, journal.data(), journal.size())) {
+        log("KiteSaveSet: the journal cannot be written; the kite is not saved");
         removeKeptNames(dir);
         return false;
     }
@@ -107,22 +111,18 @@ void commit() {
     for (const std::string& name : names_) fs::remove(dir + keptName(name), ec);
 }
 
-void rollBack() {
-    if (!open_) return;
-    open_ = false;
-    recover(folder());
-}
+namespace {
 
-void recover(const std::string& dir) {
-    open_ = false;
-    if (dir.empty()) return;
+// Puts back what the journal lists; false when there was no journal.
+bool putBack(const std::string& dir) {
     const std::string journal = dir + kJournal;
     std::vector<std::pair<bool, std::string>> entries;
-    if (readJournal(journal, entries)) {
+    const bool found = readJournal(journal, entries);
+    if (found) {
         std::error_code ec;
         for (const auto& [there, name] : entries) {
             const std::string kept = dir + keptName(name);
-            if (there && fs::is_regular_file(kept, ec))
+            if (there && FileUtils::keptFileIsThere(kept))
                 fs::rename(kept, dir + name, ec);
             else if (!there)
                 fs::remove(dir + name, ec);
@@ -130,9 +130,24 @@ void recover(const std::string& dir) {
         syncFolder(dir);
         fs::remove(journal, ec);
         syncFolder(dir);
-        log("KiteSaveSet: a kite save was cut short; the earlier pictures are back");
     }
     removeKeptNames(dir);
+    return found;
+}
+
+}  // namespace
+
+void rollBack(const char* why) {
+    if (!open_) return;
+    open_ = false;
+    putBack(folder());
+    log("KiteSaveSet: the kite is not saved (%s); the earlier pictures stay", why);
+}
+
+void recover(const std::string& dir) {
+    open_ = false;
+    if (dir.empty()) return;
+    if (putBack(dir)) log("KiteSaveSet: a kite save was cut short; the earlier pictures are back");
 }
 
 }  // namespace KiteSaveSet

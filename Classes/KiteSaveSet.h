@@ -23,8 +23,8 @@ inline constexpr const char* kJournal = ".kite-save.journal";
 bool begin(const std::vector<std::string>& names);
 // The new pictures are all written: the save holds.
 void commit();
-// A save that failed part-way: the earlier pictures come back.
-void rollBack();
+// A save that failed part-way: the earlier pictures come back, and one log line says `why`.
+void rollBack(const char* why);
 bool isOpen();
 
 // At start: finishes what a killed process left (see above). Also what rollBack() does.

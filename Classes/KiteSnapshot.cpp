@@ -47,10 +47,28 @@ std::string photoName() {
 }
 
 // The snapshot, the photo and the clipped kite change as one (KiteSaveSet.h): the save opens
-// with the snapshot and holds once the clipped kite is written.
-bool failed() {
-    KiteSaveSet::rollBack();
+// with the snapshot and holds once the clipped kite is written. After a failure nothing more
+// is written: the earlier kite stays, as after a kill.
+bool failed(const char* why) {
+    KiteSaveSet::rollBack(why);
     return false;
+}
+Sprite* notSaved(const char* why) {
+    KiteSaveSet::rollBack(why);
+    return nullptr;
+}
+
+// The clipped kite as it goes into its file, the decoration's tail over it.
+bool saveClipped(Sprite* clipped, const KiteSnapshotFiles& setup, Node* drawnOver) {
+    RenderTarget* target = windowTarget();
+    if (!target) return false;
+    target->begin();
+    target->visitNode(clipped);
+    if (drawnOver) target->visitNode(drawnOver);
+    target->end();
+    const bool saved = target->saveToFile(setup.clippedFile, true);
+    log("%s", KiteSnapshot::writablePathOf(setup.clippedFile).c_str());
+    return saved;
 }
 }  // namespace
 
@@ -77,7 +95,7 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
         n->setLocalZOrder(kShownAgainZ);
         n->setVisible(true);
     }
-    return target->saveToFile(setup.snapshotFile, true) || failed();
+    return target->saveToFile(setup.snapshotFile, true) || failed("the snapshot was not written");
 }
 
 Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
@@ -101,7 +119,8 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
     target->end();
 
     const std::string name = photoName();
-    target->saveToFile(name, true);
+    // Inside a kite save the photo is one of its pictures: without it the save is off.
+    if (!target->saveToFile(name, true)) failed("the clipped photo was not written");
     log("%s", writablePathOf(name).c_str());
 
     Sprite* clipped = Sprite::createWithTexture(target->getTexture());
@@ -114,20 +133,15 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
 
 Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
                  const SceneParts& parts) {
-    if (!layer || !kiteMask) {
-        KiteSaveSet::rollBack();
-        return nullptr;
-    }
+    // The snapshot of this save was not written: the file there is an earlier kite's.
+    if (!KiteSaveSet::isOpen()) return nullptr;
+    if (!layer || !kiteMask) return notSaved("no scene or kite outline");
     const std::string snapshotPath = writablePathOf(setup.snapshotFile);
     // Always the file just written, never an older picture of the same name.
     TextureCache::shared().removeTextureForKey(snapshotPath);
     Texture* picture = TextureCache::shared().addImage(snapshotPath);
-    if (TextureCache::shared().isMissing(picture)) {
-        log("SaveKite: the snapshot %s cannot be read; the kite is not saved",
-            snapshotPath.c_str());
-        KiteSaveSet::rollBack();
-        return nullptr;
-    }
+    if (TextureCache::shared().isMissing(picture))
+        return notSaved("the snapshot cannot be read back");
     Sprite* snapshot = Sprite::createWithTexture(picture);
     snapshot->setScale(POSX(), POSY());
     snapshot->setPosition(windowCentre());
@@ -136,27 +150,14 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     if (parts.beforeClipping) parts.beforeClipping();
 
     Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
-    if (!clipped) {
-        KiteSaveSet::rollBack();
-        return nullptr;
-    }
-    layer->addChild(clipped, setup.clippedZOrder);
+    if (!clipped) return notSaved("the kite could not be clipped");
+    if (!KiteSaveSet::isOpen()) return nullptr;  // the photo failed and said so
     clipped->setScale(POSX(), POSY());
     clipped->setPosition(windowCentre());
-
-    if (RenderTarget* target = windowTarget()) {
-        target->begin();
-        target->visitNode(clipped);
-        if (parts.drawnOverClip) target->visitNode(parts.drawnOverClip);
-        target->end();
-        if (target->saveToFile(setup.clippedFile, true))
-            KiteSaveSet::commit();
-        else
-            KiteSaveSet::rollBack();
-        log("%s", writablePathOf(setup.clippedFile).c_str());
-    } else {
-        KiteSaveSet::rollBack();
-    }
+    if (!saveClipped(clipped, setup, parts.drawnOverClip))
+        return notSaved("the clipped kite was not written");
+    KiteSaveSet::commit();
+    layer->addChild(clipped, setup.clippedZOrder);
     if (parts.afterSaving) parts.afterSaving(clipped);
     return clipped;
 }
@@ -164,7 +165,7 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
     if (isFromLevel == 1) return stockPicture;
     const std::string path = writablePathOf(savedFile);
-    if (!FileUtils::isRegularFile(path)) return stockPicture;
+    if (!FileUtils::keptFileIsThere(path)) return stockPicture;
     // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
     // would show as the missing-picture placeholder.
     TextureCache& cache = TextureCache::shared();

@@ -7,11 +7,12 @@ build_pkgs="cmake g++ make pkg-config ccache libpng-dev zlib1g-dev libdeflate-de
   libharfbuzz-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev openjdk-17-jdk-headless python3
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core fonts-wqy-microhei fonts-nanum fonts-noto-cjk espeak-ng
-  clang libclang-rt-dev clang-format"
+  lame clang libclang-rt-dev clang-format"
 desktop_pkgs="libsdl2-dev libsdl2-mixer-dev xvfb xdotool dpkg-dev lintian desktop-file-utils appstream"
 # The web page (make web) and its browser test; the libraries for WebAssembly are built from
-# Debian's source packages (scripts/web-libs.sh), which needs deb-src lines.
-web_pkgs="emscripten chromium dpkg-dev"
+# Debian's source packages (scripts/web-libs.sh), which needs deb-src lines. The page's fonts
+# are cut to the characters of its texts with fontTools.
+web_pkgs="emscripten chromium dpkg-dev python3-fonttools"
 command -v npm >/dev/null || web_pkgs="$web_pkgs npm"
 
 pkgs="$build_pkgs $desktop_pkgs $web_pkgs"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,15 +86,117 @@ std::string FileUtils::getWritablePath() const {
     return writablePath_;
 }
 
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string tooLarge(size_t cap) {
+    return "larger than " + std::to_string(cap >> 20) + " MiB";
+}
+
+// The bytes of the regular file open on `fd`, at most `cap` of them; `why` says what was wrong.
+std::optional<std::vector<uint8_t>> readOpened(int fd, size_t cap, std::string& why) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = kindOf(st.st_mode);
+        return std::nullopt;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > cap) {
+        why = tooLarge(cap);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;  // shrank while being read
+        got += static_cast<size_t>(n);
+    }
+    data.resize(got);
+    return data;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(data.data()), size);
-    if (in.gcount() != size) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string why;
+    auto data = readOpened(fd, kMaxReadBytes, why);
+    ::close(fd);
+    return data;
+}
+
+std::string FileUtils::setAside(const std::string& path, const std::string& suffix) {
+    std::string aside = path + suffix;
+    struct stat st {};
+    for (int n = 2; ::lstat(aside.c_str(), &st) == 0; ++n)
+        aside = path + suffix + "-" + std::to_string(n);
+    return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+}
+
+namespace {
+
+constexpr const char* kAsideSuffix = ".aside";
+
+void setAsideKept(const std::string& path, const std::string& why) {
+    const std::string aside = FileUtils::setAside(path, kAsideSuffix);
+    if (!aside.empty())
+        log("FileUtils: %s is %s; set aside as %s and taken as absent", path.c_str(), why.c_str(),
+            aside.c_str());
+    else
+        log("FileUtils: %s is %s and could not be set aside (%s); taken as absent", path.c_str(),
+            why.c_str(), std::strerror(errno));
+}
+
+}  // namespace
+
+bool FileUtils::keptFileIsThere(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        setAsideKept(path, kindOf(st.st_mode));
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxKeptBytes) {
+        setAsideKept(path, tooLarge(kMaxKeptBytes));
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readKeptFile(const std::string& path) {
+    if (!keptFileIsThere(path)) return std::nullopt;
+    int fd = FileSystemCalls::current().open(path.c_str(),
+                                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) {
+        // Refused for good (or a link put there since): out of the way. A passing trouble
+        // (no descriptors left, an I/O error) leaves the file where it is for a later try.
+        if (errno == EACCES || errno == EPERM || errno == ELOOP)
+            setAsideKept(path, std::string("unreadable: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::string why;
+    auto data = readOpened(fd, kMaxKeptBytes, why);
+    ::close(fd);
+    // Changed under our feet into something else is set aside; a read error is passing.
+    if (!data) keptFileIsThere(path);
     return data;
 }
 
@@ -118,6 +219,18 @@ const FileSystemCalls& FileSystemCalls::posix() {
 }
 
 namespace {
+const FileSystemCalls* currentCalls = nullptr;
+}
+
+const FileSystemCalls& FileSystemCalls::current() {
+    return currentCalls ? *currentCalls : posix();
+}
+
+void FileSystemCalls::setCurrent(const FileSystemCalls* calls) {
+    currentCalls = calls;
+}
+
+namespace {
 
 bool writeAll(const FileSystemCalls& calls, int fd, const uint8_t* p, size_t left) {
     while (left > 0) {
@@ -131,9 +244,22 @@ bool writeAll(const FileSystemCalls& calls, int fd, const uint8_t* p, size_t lef
 }
 
 // The temporary file holds the complete new content, on disk, before it replaces the old one.
+// Whatever stands at the temporary name is a killed write's leftover, or in the way: a link
+// there would otherwise be written through, to wherever it points, and a folder would stop
+// every later write of the file.
+void clearTemporaryName(const FileSystemCalls& calls, const std::string& tmp) {
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode))
+        calls.unlink(tmp.c_str());
+    else if (std::string aside = FileUtils::setAside(tmp, ".aside"); !aside.empty())
+        log("FileUtils: a folder stood at %s; set aside as %s", tmp.c_str(), aside.c_str());
+}
+
 bool writeTemporary(const FileSystemCalls& calls, const std::string& tmp, const void* data,
                     size_t size) {
-    int fd = calls.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    clearTemporaryName(calls, tmp);
+    int fd = calls.open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(calls, fd, static_cast<const uint8_t*>(data), size);
     ok = ok && calls.fsync(fd) == 0;

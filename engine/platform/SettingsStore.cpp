@@ -86,10 +86,9 @@ void SettingsStore::ensureOpen() {
 }
 
 void SettingsStore::load() {
-    std::string path = filePath();
-    if (!FileUtils::isRegularFile(path)) return;  // a fresh install
-    auto bytes = FileUtils::readFile(path);
-    if (!bytes) return moveAsideCorrupt("it cannot be read");
+    // Nothing there is a fresh install; a folder, a pipe or the like is set aside as absent.
+    auto bytes = FileUtils::readKeptFile(filePath());
+    if (!bytes) return;
     FileJson doc = FileJson::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return moveAsideCorrupt("it is not a JSON object");
     std::map<std::string, Stored> values;
@@ -105,10 +104,8 @@ void SettingsStore::load() {
 // flush writes a good file in its place.
 void SettingsStore::moveAsideCorrupt(const std::string& why) {
     std::string path = filePath();
-    std::string aside = path + ".corrupt";
-    for (int n = 2; FileUtils::isRegularFile(aside); ++n)
-        aside = path + ".corrupt-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    std::string aside = FileUtils::setAside(path, ".corrupt");
+    if (!aside.empty())
         log("SettingsStore: %s is corrupt (%s); moved to %s, starting empty", path.c_str(),
             why.c_str(), aside.c_str());
     else

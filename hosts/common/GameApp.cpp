@@ -4,8 +4,11 @@
 
 #include "AppDelegate.h"
 #include "AppEntry.h"
+#include "FallbackFonts.h"
+#include "GameGlobals.h"
 #include "GoogleAnalytics.h"
 #include "HostApp.h"
+#include "VexMultiLanguageString.h"
 #include "core/Director.h"
 #include "demoClass.h"
 
@@ -27,6 +30,10 @@ public:
         return NativeCallbacks::dispatch(name, arg);
     }
     void shutdown() override { AppEntry::destroyApplication(); }
+    std::string languageCode() const override {
+        return kLanguageCodes[static_cast<size_t>(sanitizedLanguageID(LanguageID))];
+    }
+    void languageFilesArrived() override { useBoldFallbackFonts(LanguageID); }
 
 private:
     static void rendererStart() {

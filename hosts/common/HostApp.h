@@ -20,6 +20,13 @@ public:
     // A native callback from the Java part; false when the name is unknown.
     virtual bool javaCallback(const std::string& name, const std::string& arg) = 0;
     virtual void shutdown() = 0;
+
+    // The two-letter code of the language in use ("fr"). A host that fetches a language's
+    // voices and fonts only once it is wanted (the web page) asks after each language report.
+    virtual std::string languageCode() const { return "en"; }
+    // That language's files have arrived: what the application looked up before they came is
+    // looked up again (the fonts labels fall back to).
+    virtual void languageFilesArrived() {}
 };
 
 // What the hosts hand to the application at start.

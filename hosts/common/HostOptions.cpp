@@ -1,24 +1,15 @@
 #include "HostOptions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace host {
-
-bool parseWindowSize(const std::string& s, int& w, int& h) {
-    int a = 0, b = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
-        return false;
-    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
-    w = a;
-    h = b;
-    return true;
-}
 
 namespace {
 bool isDigit(char c) {
@@ -40,6 +31,17 @@ bool parseWholeNumber(const std::string& t, unsigned long long max, unsigned lon
         n = n * 10 + d;
     }
     out = n;
+    return true;
+}
+
+bool parseWindowSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    unsigned long long a = 0, b = 0;
+    if (x == std::string::npos || !parseWholeNumber(s.substr(0, x), 8192, a) ||
+        !parseWholeNumber(s.substr(x + 1), 8192, b) || a < 16 || b < 16)
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
     return true;
 }
 
@@ -68,29 +70,48 @@ bool prepareDataFolder(const std::string& dir, std::string& why) {
         why = "is not a folder";
         return false;
     }
-    // Temporaries of our own atomic writes: ".NAME.tmp", regular files, in the folder itself.
+    // Temporaries of our own atomic writes: ".NAME.tmp" in the folder itself, files or links
+    // (a link is removed, never followed).
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > 5 && name[0] == '.' && name.ends_with(".tmp") && it->is_regular_file(ec))
+        const auto type = it->symlink_status(ec).type();
+        if (name.size() > 5 && name[0] == '.' && name.ends_with(".tmp") &&
+            (type == fs::file_type::regular || type == fs::file_type::symlink))
             fs::remove(it->path(), ec);
     }
-    const fs::path probe = fs::path(dir) / ".write-test.tmp";
-    {
-        std::ofstream out(probe, std::ios::trunc);
-        out << "breezle\n";
-        out.flush();
-        if (!out) {
-            why = std::string("cannot be written (") + std::strerror(errno) + ")";
-            fs::remove(probe, ec);
-            return false;
-        }
+    const std::string probe = (fs::path(dir) / ".write-test.tmp").string();
+    static constexpr char kProbe[] = "breezle\n";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && ::write(fd, kProbe, sizeof kProbe - 1) == sizeof kProbe - 1;
+    if (!written) why = std::string("cannot be written (") + std::strerror(errno) + ")";
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0) fs::remove(probe, ec);
+    return written;
+}
+
+bool checkAssetFolder(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        why = fs::exists(dir, ec) ? "is not a folder" : "does not exist";
+        return false;
     }
-    fs::remove(probe, ec);
+    if (!fs::is_regular_file(fs::path(dir) / kPackMark, ec)) {
+        why = std::string("holds no asset pack (no ") + kPackMark + ")";
+        return false;
+    }
     return true;
 }
 
+const std::set<std::string>& commonValueOptions() {
+    static const std::set<std::string> names = {"--assets",        "--data", "--lang",
+                                                "--analytics-url", "--seed", "--window"};
+    return names;
+}
+
 bool walkOptions(int argc, char** argv, const char* program, const std::set<std::string>& flags,
-                 UsagePrinter usage, const OptionTaker& take, int& exitCode) {
+                 const std::set<std::string>& valued, UsagePrinter usage, const OptionTaker& take,
+                 int& exitCode) {
     exitCode = 2;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -106,6 +127,11 @@ bool walkOptions(int argc, char** argv, const char* program, const std::set<std:
         if (flags.count(a)) {
             if (!take(a, "")) return false;
             continue;
+        }
+        if (!valued.count(a) && !commonValueOptions().count(a)) {
+            std::fprintf(stderr, "%s: unknown option %s\n", program, a.c_str());
+            usage(stderr);
+            return false;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s: %s needs a value\n", program, a.c_str());

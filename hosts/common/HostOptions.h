@@ -27,15 +27,20 @@ enum class OptionResult {
 OptionResult parseCommonOption(const char* program, const std::string& name,
                                const std::string& value, CommonOptions& options);
 
+// The options parseCommonOption() takes, each with a value.
+const std::set<std::string>& commonValueOptions();
+
 // Walks argv as "--name value" pairs; the names in `flags` take no value and are handed over
-// with "". A value that looks like another option ("--data --log x") is refused: the option
+// with "", those in `valued` (and the common ones) take one; any other name is an unknown
+// option. A value that looks like another option ("--data --log x") is refused: the option
 // before it was given none. `take` returns false to stop on a bad option (after saying why). --help
 // and -h print `usage` on stdout and --version the program's version, and stop with exit code 0; a
 // missing value prints `usage` on stderr and stops with 2.
 using OptionTaker = std::function<bool(const std::string& name, const std::string& value)>;
 using UsagePrinter = void (*)(std::FILE* to);
 bool walkOptions(int argc, char** argv, const char* program, const std::set<std::string>& flags,
-                 UsagePrinter usage, const OptionTaker& take, int& exitCode);
+                 const std::set<std::string>& valued, UsagePrinter usage, const OptionTaker& take,
+                 int& exitCode);
 
 // "breezle 1.2.3": the version the build was made from.
 const char* programVersion();
@@ -58,7 +63,12 @@ inline constexpr double kMaxRunSeconds = 24 * 3600;
 // killed process never finished) removed. False with the reason when it cannot be written.
 bool prepareDataFolder(const std::string& dir, std::string& why);
 
-// "WIDTHxHEIGHT", each side 16 to 8192 pixels.
+// An asset pack is a folder holding the text table; without it every picture, sound and
+// text of the game would be a placeholder. False with the reason.
+inline constexpr const char* kPackMark = "MultiLanguage.plist";
+bool checkAssetFolder(const std::string& dir, std::string& why);
+
+// "WIDTHxHEIGHT", digits only, each side 16 to 8192 pixels.
 bool parseWindowSize(const std::string& text, int& width, int& height);
 
 }  // namespace host

@@ -86,16 +86,12 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
             }
         } else if (a == "--shot") {
             o.shot = v;
-        } else {
-            std::fprintf(stderr, "%s: unknown option %s\n", kProgram, a.c_str());
-            usage(stderr);
-            return false;
         }
         return true;
     };
     if (!host::walkOptions(argc, argv, kProgram,
-                           {"--trace-input", "--stats", "--fullscreen", "--stretch"}, usage, take,
-                           exitCode))
+                           {"--trace-input", "--stats", "--fullscreen", "--stretch"},
+                           {"--scale", "--quit-after", "--shot"}, usage, take, exitCode))
         return false;
     host::resolveFolders(o);
     if (o.data.empty()) {

@@ -29,7 +29,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder library; OGG is optional
+    // The pack's sounds are MP3; WAV needs no decoder library, OGG is optional.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = Mix_GetError();
         Mix_Quit();

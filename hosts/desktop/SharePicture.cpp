@@ -7,11 +7,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 std::string stamp(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
@@ -21,6 +16,22 @@ std::string stamp(std::time_t now) {
 }
 
 }  // namespace
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::string nameInWritableFolder(const std::string& fullPath, const std::string& writableDir) {
+    std::error_code ec;
+    const fs::path given(fullPath);
+    const fs::path folder = given.parent_path();
+    if (!given.is_absolute() || folder.empty() ||
+        !fs::equivalent(folder, fs::path(writableDir), ec))
+        return "";
+    std::string name = given.filename().string();
+    return isPlainFileName(name) ? name : "";
+}
 
 ShareResult copySharedPicture(const std::string& name, const std::string& writableDir,
                               const std::string& picturesDir, std::time_t now) {
@@ -66,16 +77,13 @@ ShareResult copySharedPicture(const std::string& name, const std::string& writab
 
 ShareResult copyGalleryPicture(const std::string& fullPath, const std::string& writableDir,
                                const std::string& picturesDir, std::time_t now) {
-    std::error_code ec;
-    const fs::path given(fullPath);
-    const fs::path folder = given.parent_path();
-    if (!given.is_absolute() || folder.empty() ||
-        !fs::equivalent(folder, fs::path(writableDir), ec)) {
+    std::string name = nameInWritableFolder(fullPath, writableDir);
+    if (name.empty()) {
         ShareResult r;
         r.error = "not a picture of the game's data folder: \"" + fullPath + "\"";
         return r;
     }
-    return copySharedPicture(given.filename().string(), writableDir, picturesDir, now);
+    return copySharedPicture(name, writableDir, picturesDir, now);
 }
 
 }  // namespace desktop

@@ -13,6 +13,12 @@ struct ShareResult {
     std::string error;  // why it did not
 };
 
+// A plain file name: no folder part, not "." or "..".
+bool isPlainFileName(const std::string& name);
+// The name of the picture `fullPath` when it lies directly in `writableDir` (the gallery is
+// handed pictures by their full paths); "" for any other path.
+std::string nameInWritableFolder(const std::string& fullPath, const std::string& writableDir);
+
 // `name` is a plain file name inside `writableDir` ("Image_Save.png"); names with a folder
 // part are refused. The copy is called Breezle-YYYYMMDD-HHMMSS.EXT (with -2, -3, ... when
 // that exists) after the local time `now`.

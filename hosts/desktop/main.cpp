@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "DesktopHost.h"
+#include "HostOptions.h"
 
 namespace {
 
@@ -22,5 +24,9 @@ int main(int argc, char** argv) {
     if (!desktop::parseDesktopOptions(argc, argv, desktop::processEnv(), ownPath(),
                                       BREEZLE_ASSET_DIR, options, code))
         return code;
+    if (std::string why; !host::checkAssetFolder(options.assets, why)) {
+        std::fprintf(stderr, "breezle: --assets %s %s\n", options.assets.c_str(), why.c_str());
+        return 2;
+    }
     return desktop::runDesktop(options);
 }

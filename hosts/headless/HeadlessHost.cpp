@@ -1,16 +1,20 @@
 #include "HeadlessHost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "HostApp.h"
 #include "Script.h"
+#include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "core/TouchDispatcher.h"
 #include "platform/Clock.h"
@@ -36,27 +40,48 @@ void usage(std::FILE* to) {
                  "       [--analytics-url URL] [--demo]\n");
 }
 
-// The event log: one JSON object a line, each stamped with the host's clock.
+// The event log: one JSON object a line, each stamped with the host's clock. Written line by
+// line straight to the file, so that a failed write is seen at once: a reader of the log must
+// never take a cut-short log for a whole run.
 class EventLogFile {
 public:
-    explicit EventLogFile(const std::string& path) {
+    explicit EventLogFile(const std::string& path) : path_(path) {
         if (path.empty()) return;
         if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
             gust::FileUtils::createDirectories(path.substr(0, slash));
-        out_.open(path, std::ios::trunc);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0) error_ = std::strerror(errno);
     }
-    bool ok() const { return out_.is_open() && out_.good(); }
+    ~EventLogFile() { close(); }
+    bool opened() const { return path_.empty() || fd_ >= 0; }
     void write(double t, const gust::Json& event) {
-        if (!out_.is_open()) return;
+        if (fd_ < 0 || !error_.empty()) return;
         gust::Json line = gust::Json::object();
         line["t"] = std::round(t * 1000) / 1000;
         for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
-        out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out_.flush();
+        const std::string text =
+            line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_ = n < 0 ? std::strerror(errno) : "nothing written";
+                return;
+            }
+            done += static_cast<size_t>(n);
+        }
+    }
+    // Closes the file; the first failure of all its writes, or "".
+    const std::string& close() {
+        if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty()) error_ = std::strerror(errno);
+        fd_ = -1;
+        return error_;
     }
 
 private:
-    std::ofstream out_;
+    std::string path_;
+    int fd_ = -1;
+    std::string error_;
 };
 
 class Session {
@@ -64,7 +89,7 @@ public:
     explicit Session(const HostOptions& o) : options_(o), log_(o.log) {}
 
     int run(const Script& script) {
-        if (!options_.log.empty() && !log_.ok()) {
+        if (!log_.opened()) {
             std::fprintf(stderr, "breezle-headless: cannot write the event log %s\n",
                          options_.log.c_str());
             return 2;
@@ -96,12 +121,11 @@ public:
         long wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - wallStart)
                         .count();
+        shutDown();
         emit("end", {{"frames", frame}, {"wall_ms", wall}});
-        app_->shutdown();
-        app_.reset();
         gust::HttpClient::shared().shutdown();
         tearDown();
-        return 0;
+        return reportWriteErrors();
     }
 
 private:
@@ -120,6 +144,32 @@ private:
         Director::getInstance()->setFrameSize(static_cast<float>(options_.windowWidth),
                                               static_cast<float>(options_.windowHeight));
         Application::setDeviceLanguageCode(options_.lang);
+    }
+
+    // Nothing of the game may happen after the "end" event: its scenes are stopped first (and
+    // with them whatever they still had to say), then every sound.
+    void shutDown() {
+        gust::Director::getInstance()->reset();
+        app_->shutdown();
+        app_.reset();
+        auto& sound = gust::SoundEngine::shared();
+        sound.stopAllEffects();
+        sound.stopBackgroundMusic();
+    }
+
+    // A run whose log or shots were not all written is a failed run.
+    int reportWriteErrors() {
+        int code = 0;
+        if (const std::string& error = log_.close(); !error.empty()) {
+            std::fprintf(stderr, "breezle-headless: writing the event log %s failed: %s\n",
+                         options_.log.c_str(), error.c_str());
+            code = 1;
+        }
+        if (!shotError_.empty()) {
+            std::fprintf(stderr, "breezle-headless: %s\n", shotError_.c_str());
+            code = 1;
+        }
+        return code;
     }
 
     void tearDown() {
@@ -194,8 +244,10 @@ private:
         gust::Director::getInstance()->render(frame);
         std::string path = options_.shots + "/" + name + ".png";
         std::string error;
-        if (!frame.savePng(path, false, &error))
+        if (!frame.savePng(path, false, &error)) {
             gust::log("breezle-headless: cannot save %s: %s", path.c_str(), error.c_str());
+            if (shotError_.empty()) shotError_ = "cannot save the shot " + path + ": " + error;
+        }
 #else
         gust::log("breezle-headless: this build cannot draw; shot %s skipped", name.c_str());
 #endif
@@ -206,6 +258,7 @@ private:
     std::unique_ptr<host::HostApp> app_;
     double now_ = 0;
     int eventSink_ = 0, logSink_ = 0;
+    std::string shotError_;
 };
 
 }  // namespace
@@ -229,14 +282,11 @@ bool parseOptions(int argc, char** argv, HostOptions& o, int& exitCode) {
                              "86400 (24 hours)\n");
                 return false;
             }
-        } else {
-            std::fprintf(stderr, "breezle-headless: unknown option %s\n", a.c_str());
-            usage(stderr);
-            return false;
         }
         return true;
     };
-    if (!host::walkOptions(argc, argv, "breezle-headless", {"--demo"}, usage, take, exitCode))
+    if (!host::walkOptions(argc, argv, "breezle-headless", {"--demo"},
+                           {"--script", "--log", "--shots", "--until"}, usage, take, exitCode))
         return false;
     if (o.assets.empty() || o.data.empty()) {
         std::fprintf(stderr, "breezle-headless: --assets and --data are required\n");
@@ -289,6 +339,11 @@ int runHeadless(const HostOptions& options) {
         std::string why;
         if (!host::prepareDataFolder(options.data, why)) {
             std::fprintf(stderr, "breezle-headless: --data %s %s\n", options.data.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        if (!host::checkAssetFolder(options.assets, why)) {
+            std::fprintf(stderr, "breezle-headless: --assets %s %s\n", options.assets.c_str(),
                          why.c_str());
             return 2;
         }

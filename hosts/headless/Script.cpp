@@ -166,7 +166,7 @@ std::optional<Script> parseScript(const std::string& text, ScriptError* error) {
         if (cmd == "java" || cmd == "shot") {
             std::string name, arg, extra;
             if (!(in >> name)) return fail(cmd + " needs a name");
-            in >> arg;
+            if (cmd == "java") in >> arg;  // a shot is named by one word alone
             if (in >> extra) return fail("too many words for " + cmd);
             if (cmd == "shot" && (name.find('/') != std::string::npos || name.starts_with(".")))
                 return fail("a shot name may not contain '/' or start with '.'");

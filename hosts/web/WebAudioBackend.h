@@ -1,5 +1,5 @@
 #pragma once
-// Sound through the page's Web Audio graph (breezle-page.js): the pack's WAV files are read
+// Sound through the page's Web Audio graph (breezle-page.js): the pack's MP3 files are read
 // from the in-memory pack, decoded once and played through a music and an effects gain. The
 // browser lets sound start only after the player's first tap; until then plays are silent.
 #include "audio/AudioBackend.h"

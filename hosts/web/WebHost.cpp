@@ -26,6 +26,7 @@
 #include "platform/FileUtils.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/VirtualClock.h"
@@ -88,16 +89,19 @@ public:
         log("breezle: web page, language %s, seed %u%s", lang_.c_str(), seed_,
             manual_ ? ", stepped by hand" : "");
         auto bridge = std::make_unique<WebJavaBridge>(
-            [this](const std::string& name) { pendingCallbacks_.push_back(name); });
+            [this](const std::string& name) { pendingCallbacks_.push_back(name); },
+            [this] { languageReported_ = true; });
         bridge->setLanguageCode(lang_);
         JavaBridge::shared().setBackend(std::move(bridge));
         SoundEngine::shared().setBackend(std::make_unique<WebAudioBackend>());
+        MessageBox::shared().setBackend(std::make_unique<WebMessageBox>());
     }
 
     void start() {
         if (app_) return;
         app_ = host::createHostApp({analyticsUrl_});
         app_->launch();
+        followLanguage();
         frameDirty_ = true;
         pacer_.reset(emscripten_get_now() / 1000);
         if (!manual_) present();
@@ -180,6 +184,10 @@ public:
         present();
     }
 
+    // The page has put the files of the language asked for into the asset folder: the game
+    // takes them from the next step on.
+    void languageFilesArrived() { languageFilesArrived_ = true; }
+
     double drawMs() const { return stats_.drawn ? stats_.drawSeconds * 1000 / stats_.drawn : 0; }
     double stepMs() const { return stats_.steps ? stats_.stepSeconds * 1000 / stats_.steps : 0; }
 
@@ -202,9 +210,22 @@ private:
         auto callbacks = std::move(pendingCallbacks_);
         pendingCallbacks_.clear();
         for (const auto& name : callbacks) app_->javaCallback(name, "");
+        if (languageFilesArrived_) {
+            languageFilesArrived_ = false;
+            app_->languageFilesArrived();
+        }
         gust::Director::getInstance()->mainLoop();
+        followLanguage();
         stats_.steps++;
         stats_.stepSeconds += (emscripten_get_now() - t0) / 1000;
+    }
+
+    // A language reported to the Java part (at launch, and at every choice) is fetched by the
+    // page when the site keeps it in a pack of its own; English plays until it arrives.
+    void followLanguage() {
+        if (!languageReported_) return;
+        languageReported_ = false;
+        wantLanguage(app_->languageCode());
     }
 
     void present() {
@@ -238,6 +259,8 @@ private:
     int pendingBacks_ = 0;
     bool frameDirty_ = true;
     bool background_ = false;
+    bool languageReported_ = false;
+    bool languageFilesArrived_ = false;
     struct {
         double drawSeconds = 0, stepSeconds = 0;
         long drawn = 0, steps = 0;
@@ -277,6 +300,9 @@ EMSCRIPTEN_KEEPALIVE void web_visibility(int hidden) {
 }
 EMSCRIPTEN_KEEPALIVE void web_advance(int frames, int draw) {
     if (web::g_session) web::g_session->advance(std::clamp(frames, 0, 60 * 3600), draw != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_language_files_arrived() {
+    if (web::g_session) web::g_session->languageFilesArrived();
 }
 // Milliseconds: 0 drawing a frame, 1 stepping the game once (means since the start).
 EMSCRIPTEN_KEEPALIVE double web_frame_ms(int which) {

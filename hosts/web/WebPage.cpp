@@ -52,10 +52,18 @@ EM_JS(int, page_storage_set, (const char* key, const char* text), {
     }
 });
 
-EM_JS(int, page_download, (const char* name, const char* type, const char* bytes, int size), {
+EM_JS(int, page_offer_picture, (const char* name, const char* type, const char* bytes, int size), {
     if (!Module.breezlePage) return 0;
-    return Module.breezlePage.download(UTF8ToString(name), UTF8ToString(type),
-                                       HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+    return Module.breezlePage.offerPicture(UTF8ToString(name), UTF8ToString(type),
+                                           HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+});
+
+EM_JS(void, page_want_language, (const char* code), {
+    if (Module.breezlePage) Module.breezlePage.wantLanguage(UTF8ToString(code));
+});
+
+EM_JS(void, page_show_card, (const char* title, const char* text), {
+    if (Module.breezlePage) Module.breezlePage.showCard(UTF8ToString(title), UTF8ToString(text));
 });
 // clang-format on
 
@@ -116,10 +124,18 @@ gust::FileSystemCalls settingsCalls() {
     return calls;
 }
 
-bool offerDownload(const std::string& name, const std::string& mimeType,
-                   const std::vector<char>& bytes) {
-    return page_download(name.c_str(), mimeType.c_str(), bytes.data(),
-                         static_cast<int>(bytes.size())) != 0;
+bool offerPicture(const std::string& name, const std::string& mimeType,
+                  const std::vector<char>& bytes) {
+    return page_offer_picture(name.c_str(), mimeType.c_str(), bytes.data(),
+                              static_cast<int>(bytes.size())) != 0;
+}
+
+void wantLanguage(const std::string& code) {
+    page_want_language(code.c_str());
+}
+
+void WebMessageBox::present(const std::string& title, const std::string& text) {
+    page_show_card(title.c_str(), text.c_str());
 }
 
 }  // namespace web

@@ -42,16 +42,35 @@ script exp.txt "wait 1e3\n"
 refused "an exponent" "exp.txt:1:" --data "$work/d" --script "$work/exp.txt"
 script inner-bom.txt "at 1\n\xEF\xBB\xBFtap 1 1\n"
 refused "a mark inside the text" "unknown command '\\xEF\\xBB\\xBFtap'" --data "$work/d" --script "$work/inner-bom.txt"
+script shot-words.txt "at 1\nshot a b\n"
+refused "extra words after a shot's name" "shot-words.txt:2:" --data "$work/d" --script "$work/shot-words.txt"
+refused "an unknown option last" "unknown option --nope" --data "$work/d" --nope
+refused "an unknown option before another" "unknown option --nope" --nope --log "$work/x" --data "$work/d"
+for size in " 800x600" "1024X768" "800x600x" "+800x600" "800x 600" "0800x600x"; do
+    refused "--window '$size'" "--window" --data "$work/d" --window "$size"
+done
+refused "--assets naming no folder" "--assets $work/none does not exist" --data "$work/d" --assets "$work/none"
+refused "--assets without the pack" "--assets $work/empty holds no asset pack" --data "$work/d"
+
+# A run whose event log or shots cannot all be written fails and says so.
+script one-shot.txt "at 0.2\nshot one\n"
+"$headless" --assets "$assets" --data "$work/d" --script "$work/one-shot.txt" --log /dev/full 2>"$work/err"; rc=$?
+[ $rc -ne 0 ] && grep -q "writing the event log /dev/full failed" "$work/err" && ok || fail "--log /dev/full: rc=$rc $(head -c 300 "$work/err")"
+"$headless" --assets "$assets" --data "$work/d" --script "$work/one-shot.txt" --shots "$work/a-file" 2>"$work/err"; rc=$?
+[ $rc -ne 0 ] && grep -q "cannot save the shot" "$work/err" && ok || fail "shots into a file: rc=$rc $(head -c 300 "$work/err")"
 
 # A leading byte-order mark is skipped; our stale ".NAME.tmp" files go, other files stay.
 script bom.txt "\xEF\xBB\xBFat 0.1\ntap 10 10\n"
 mkdir -p "$work/data"
 echo half >"$work/data/.settings.json.tmp"; echo mine >"$work/data/notes.tmp"; echo x >"$work/data/.keep"
-"$headless" --assets "$work/empty" --data "$work/data" --script "$work/bom.txt" --log "$work/bom.jsonl" 2>"$work/err"
+echo outside >"$work/outside"; ln -s "$work/outside" "$work/data/.write-test.tmp"
+"$headless" --assets "$assets" --data "$work/data" --script "$work/bom.txt" --log "$work/bom.jsonl" 2>"$work/err"
 rc=$?
 [ $rc -eq 0 ] && grep -q '"kind":"down"' "$work/bom.jsonl" && ok || fail "script with a mark: rc=$rc $(head -c 300 "$work/err")"
 [ ! -e "$work/data/.settings.json.tmp" ] && [ -e "$work/data/notes.tmp" ] && [ -e "$work/data/.keep" ] && ok ||
     fail "stale temporaries: $(ls -A "$work/data")"
+[ "$(cat "$work/outside")" = outside ] && [ ! -L "$work/data/.write-test.tmp" ] && ok ||
+    fail "a link at the write test's name was followed"
 
 # The desktop host plays on without a writable folder and says so once.
 if [ -x "$desktop" ] && command -v xvfb-run >/dev/null; then

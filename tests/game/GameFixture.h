@@ -67,6 +67,9 @@ public:
         // Runs after the engine is reset and before launching, e.g. to store settings that an
         // older launch left behind.
         std::function<void()> beforeLaunch;
+        // Runs before anything of the new process opens the writable folder, e.g. to leave
+        // there what a user or an older launch did.
+        std::function<void()> beforeOpening;
         // What the splash leads to (until the main menu exists nothing is shown).
         std::function<gust::Scene*()> mainMenu;
 
@@ -90,6 +93,10 @@ public:
         }
         LaunchOptions& before(std::function<void()> fn) {
             beforeLaunch = std::move(fn);
+            return *this;
+        }
+        LaunchOptions& folder(std::function<void()> fn) {
+            beforeOpening = std::move(fn);
             return *this;
         }
         LaunchOptions& menu(std::function<gust::Scene*()> fn) {
@@ -351,6 +358,7 @@ private:
         gust::FileUtils::shared().setSearchPaths(hasAssets() ? std::vector<std::string>{assetDir()}
                                                              : std::vector<std::string>{});
         gust::FileUtils::shared().setWritablePath(dataDir_);
+        if (options.beforeOpening) options.beforeOpening();
         gust::SettingsStore::shared().reset();
         gust::SettingsStore::shared().open(dataDir_);
         gust::SoundEngine::shared().reset();

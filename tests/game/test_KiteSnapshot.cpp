@@ -5,6 +5,7 @@
 #include "KiteSnapshot.h"
 #include "PictureHelpers.h"
 #include "ToolkitTest.h"
+#include "engine/OddEntries.h"
 
 using namespace gust;
 using pictures::at;
@@ -173,11 +174,12 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
     const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
     ASSERT_FALSE(before.empty());
-    // The save's temporary file cannot be created: its name is taken by a folder.
-    std::filesystem::create_directories(path(".Image_Save_Kites.png.tmp/blocked"));
     kite->setColor({0, 0, 255});
-    KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
-    KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
+    {
+        oddentries::FullFor full(".Image_Save_Kites.png.tmp");  // the clipped kite's temporary
+        KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
+        EXPECT_EQ(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
+    }
     EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
     // The other two pictures of the save, already written, are the earlier ones again.
     EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
@@ -185,7 +187,6 @@ TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(std::filesystem::exists(path(KiteSaveSet::kJournal)));
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));
-    std::filesystem::remove_all(path(".Image_Save_Kites.png.tmp"));
 }
 
 // What a killed save leaves, and what the next start makes of it: the earlier set while the

@@ -198,7 +198,7 @@ TEST_F(AssetPack, EveryVoicePromptIsSpokenInEveryOfferedLanguageWithinItsTime) {
         EXPECT_EQ(languagesOf[prompt], all) << prompt;
     // Effects are never localised.
     EXPECT_EQ(languagesOf.count("CUT"), 0u);
-    EXPECT_FALSE(fs::exists(kPack / "voices/fr/CUT.wav"));
+    EXPECT_FALSE(fs::exists(kPack / "voices/fr/CUT.mp3"));
 }
 
 TEST_F(AssetPack, EveryParticleFileLoads) {

@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 #include "PictureHelpers.h"
 #include "SettingPanel.h"
+#include "engine/OddEntries.h"
 #include "phase2_decoration.h"
 #include "render/RenderTarget.h"
 
@@ -547,11 +548,13 @@ TEST_F(Decoration, AFailedPhotoShowsNoSuccessAndKeepsTheEarlierPhoto) {
     const auto earlier = pictures::fileBytes(writablePath() + "Image_Save_Plaster.png");
     ASSERT_FALSE(earlier.empty());
 
-    // The write cannot even start: its temporary file's name is taken by a folder.
-    std::filesystem::create_directories(writablePath() + ".Image_Save_Plaster.png.tmp/x");
+    // The write cannot even start: the disk is full.
     clearRecords();
     stroke(kOnKite + Vec2{0, 40}, kOnKite + Vec2{80, 40});
-    takePhoto();
+    {
+        oddentries::FullFor full(".Image_Save_Plaster.png.tmp");
+        takePhoto();
+    }
     EXPECT_TRUE(messageBoxes().empty());
     EXPECT_TRUE(javaCalls("saveToGallry").empty()) << "nothing to hand over";
     EXPECT_TRUE(logged("could not be saved"));
@@ -564,7 +567,6 @@ TEST_F(Decoration, AFailedPhotoShowsNoSuccessAndKeepsTheEarlierPhoto) {
     tap({512, 384});
     ASSERT_EQ(scene_->step(), phase2_decoration::Step::Decorating);
     advance(3.2);
-    std::filesystem::remove_all(writablePath() + ".Image_Save_Plaster.png.tmp");
     bridge().setMissing("com/quenda/breezle/NativeBridge", "saveToGallry");
     takePhoto();
     EXPECT_EQ(javaCalls("saveToGallry").size(), 1u);

@@ -42,7 +42,7 @@ TEST_P(SpokenLanguage, APickIsHeardInTheNextPrompt) {
     clearRecords();
     tap(flagPoint(c.flag));
     // The chooser's own click is an effect: never localised.
-    EXPECT_EQ(playedFor("Other button.mp3"), std::vector<std::string>{"Other button.wav"});
+    EXPECT_EQ(playedFor("Other button.mp3"), std::vector<std::string>{"Other button.mp3"});
     advance(0.3);
     clearRecords();
 
@@ -51,17 +51,17 @@ TEST_P(SpokenLanguage, APickIsHeardInTheNextPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SpokenLanguage,
-                         testing::Values(SpokenCase{0, "voices/zh/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{1, "voices/fr/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{2, "voices/de/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{3, "voices/es/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{4, "voices/ru/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{5, "voices/ko/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{6, "voices/ja/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{7, "voices/nl/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{8, "voices/ar/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{9, "voices/hi/SELECT THE PAPER YOU LOVE .wav"},
-                                         SpokenCase{10, "SELECT THE PAPER YOU LOVE .wav"}),
+                         testing::Values(SpokenCase{0, "voices/zh/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{1, "voices/fr/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{2, "voices/de/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{3, "voices/es/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{4, "voices/ru/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{5, "voices/ko/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{6, "voices/ja/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{7, "voices/nl/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{8, "voices/ar/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{9, "voices/hi/SELECT THE PAPER YOU LOVE .mp3"},
+                                         SpokenCase{10, "SELECT THE PAPER YOU LOVE .mp3"}),
                          [](const auto& test) { return "flag" + std::to_string(test.param.flag); });
 
 class SpokenFallback : public MenuTest {
@@ -81,16 +81,16 @@ protected:
 // are heard in English; a change of LanguageID is heard from the next prompt on.
 TEST_F(SpokenFallback, LanguagesWithoutVoicesFallBackToEnglishAndChangesTakeEffectAtOnce) {
     relaunch(LaunchOptions().language("it"));
-    EXPECT_EQ(played(kPrompt), "SELECT THE PAPER YOU LOVE .wav");
+    EXPECT_EQ(played(kPrompt), "SELECT THE PAPER YOU LOVE .mp3");
     relaunch(LaunchOptions().language("ja"));
-    EXPECT_EQ(played(kPrompt), "voices/ja/SELECT THE PAPER YOU LOVE .wav");
-    EXPECT_EQ(played("CUT.mp3"), "CUT.wav");
+    EXPECT_EQ(played(kPrompt), "voices/ja/SELECT THE PAPER YOU LOVE .mp3");
+    EXPECT_EQ(played("CUT.mp3"), "CUT.mp3");
     LanguageID = 41;
-    EXPECT_EQ(played("TIE A KNOT .mp3"), "voices/ru/TIE A KNOT .wav");
+    EXPECT_EQ(played("TIE A KNOT .mp3"), "voices/ru/TIE A KNOT .mp3");
     LanguageID = 13;
-    EXPECT_EQ(played("TIE A KNOT .mp3"), "TIE A KNOT .wav");
+    EXPECT_EQ(played("TIE A KNOT .mp3"), "TIE A KNOT .mp3");
     LanguageID = 999;  // out of range: the default, never an index past the table
-    EXPECT_EQ(played("TIE A KNOT .mp3"), "TIE A KNOT .wav");
+    EXPECT_EQ(played("TIE A KNOT .mp3"), "TIE A KNOT .mp3");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Compares two screenshots pixel by pixel: prints the share of pixels that differ by more than
 // a little in any channel and the mean difference, and fails when the pictures are not nearly
-// the same (sizes differ, over 1% of the pixels differ, or the mean difference is over 2).
-// usage: node compare_png.mjs A.png B.png
+// the same (sizes differ, over 1% of the pixels differ, or the mean difference is over 2). A
+// shot whose point is a small part of the picture gives a smaller share (0.001 for 0.1%).
+// usage: node compare_png.mjs A.png B.png [MOST_SHARE]
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 
@@ -46,7 +47,8 @@ function decode(path) {
   return { width, height, pixels: out };
 }
 
-const [pa, pb] = process.argv.slice(2);
+const [pa, pb, most] = process.argv.slice(2);
+const mostShare = most === undefined ? 0.01 : Number(most);
 const a = decode(pa), b = decode(pb);
 if (a.width !== b.width || a.height !== b.height) {
   console.log(`${pa} is ${a.width}x${a.height}, ${pb} is ${b.width}x${b.height}`);
@@ -64,6 +66,6 @@ for (let i = 0; i < n; i++) {
   if (most > 8) differing++;
 }
 const share = differing / n, mean = sum / (n * 3);
-const ok = share <= 0.01 && mean <= 2;
+const ok = share <= mostShare && mean <= 2;
 console.log(`${pb}: ${(share * 100).toFixed(3)}% of the pixels differ, mean difference ${mean.toFixed(3)}${ok ? "" : " (too far apart)"}`);
 process.exit(ok ? 0 : 1);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The game in a real browser: builds the web page (make web), plays tests/web/cutting.txt in
 # the headless host and, with real mouse events, in the page served on 127.0.0.1 in headless
-# Chromium (playwright-core from npm, kept in build/web-test), and compares the shots of both.
+# Chromium (playwright-core from npm, kept in build/web-test), and compares the shots of both;
+# the same for tests/web/chinese.txt with Chinese as the device's language; the page then goes
+# offline, reloads to the main menu (compared too) and plays tests/web/offline.txt
+# (browser_check.mjs says what it checks and measures).
 # Exits 77 (skipped) when Emscripten, Chromium, node or npm is missing.
 # usage: tests/web/web_check.sh BUILD_DIR
 set -uo pipefail
@@ -39,31 +42,23 @@ fi
 
 seed=7
 script=$root/tests/web/cutting.txt
-if ! "$build/hosts/headless/breezle-headless" --assets "$build/assets" --data "$work/data" \
-    --script "$script" --seed "$seed" --shots "$work/headless" 2>"$work/headless.txt"; then
-    tail -n 5 "$work/headless.txt"
-    echo "web check: the headless run failed"
-    exit 1
-fi
-
-# The page served on a free port of 127.0.0.1 only.
-python3 -u -m http.server --bind 127.0.0.1 --directory "$build/web" 0 >"$work/http.txt" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
-port=
-for _ in $(seq 100); do
-    port=$(sed -n 's/.* port \([0-9][0-9]*\).*/\1/p' "$work/http.txt" | head -n 1)
-    [ -n "$port" ] && break
-    sleep 0.1
+device_script=$root/tests/web/chinese.txt
+for run in "en $script" "zh $device_script"; do
+    lang=${run%% *}
+    if ! "$build/hosts/headless/breezle-headless" --assets "$build/assets" --data "$work/data-$lang" \
+        --script "${run#* }" --seed "$seed" --lang "$lang" --shots "$work/headless" \
+        2>"$work/headless-$lang.txt"; then
+        tail -n 5 "$work/headless-$lang.txt"
+        echo "web check: the headless run of ${run#* } failed"
+        exit 1
+    fi
 done
-if [ -z "$port" ]; then
-    cat "$work/http.txt"
-    echo "web check: the page server did not start"
-    exit 1
-fi
 
-if ! node "$root/tests/web/browser_check.mjs" --url "http://127.0.0.1:$port/index.html" \
-    --script "$script" --shots "$work/browser" --seed "$seed" --playwright "$modules" \
+# The page is served on a free port of 127.0.0.1 only, by the check itself.
+if ! node "$root/tests/web/browser_check.mjs" --site "$build/web" --script "$script" \
+    --offline-script "$root/tests/web/offline.txt" --device-script "$device_script" \
+    --device-language zh --texts "$root/tools/assetgen/TextTable.txt" \
+    --shots "$work/browser" --seed "$seed" --playwright "$modules" \
     >"$work/browser.json" 2>"$work/browser.txt"; then
     cat "$work/browser.txt"
     echo "web check: the browser run failed"
@@ -79,6 +74,12 @@ for shot in "$work"/headless/*.png; do
         rc=1
         continue
     fi
-    node "$root/tests/web/compare_png.mjs" "$shot" "$work/browser/$name" || rc=1
+    # The Chinese signs of the level map are a small part of it: drawn without the pack's
+    # Chinese face, they differ in under a percent of the pixels.
+    most=0.01
+    case $name in zh-*) most=0.001 ;; esac
+    node "$root/tests/web/compare_png.mjs" "$shot" "$work/browser/$name" "$most" || rc=1
 done
+# The main menu the page reached offline is the one of the first visit.
+node "$root/tests/web/compare_png.mjs" "$work/headless/menu.png" "$work/browser/offline-menu.png" || rc=1
 exit $rc

@@ -50,7 +50,7 @@ bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
         return false;
     }
     png_set_write_fn(png, &bytes, appendBytes, noFlush);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, 9);  // smaller downloads for the web page, same pixels
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

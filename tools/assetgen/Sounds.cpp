@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
+#include "SoundEncoder.h"
 #include "Voices.h"
 #include "Wav.h"
 
@@ -241,6 +243,8 @@ Samples synth(const std::string& r) {
 }  // namespace
 
 bool writeSounds(const SoundOptions& opt) {
+    SoundEncoder encoder(opt.cacheDir.empty() ? "" : opt.cacheDir + "/mp3",
+                         opt.cacheDir.empty() ? opt.outDir : opt.cacheDir);
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     std::vector<std::thread> pool;
@@ -248,13 +252,16 @@ bool writeSounds(const SoundOptions& opt) {
         pool.emplace_back([&] {
             for (size_t i; (i = next++) < kSounds.size();) {
                 const SoundSpec& sp = kSounds[i];
-                std::string stem = sp.name.substr(0, sp.name.size() - 4);
-                if (!writeWav(opt.outDir + "/" + stem + ".wav", synth(sp.effect))) ok = false;
+                if (!encoder.write(opt.outDir, sp.name, synth(sp.effect))) ok = false;
             }
         });
     for (auto& t : pool) t.join();
-    VoiceOptions voices{opt.outDir, opt.sourceDir, opt.cacheDir, opt.jobs};
-    return writeVoices(kVoices, voices) && ok;
+    VoiceOptions voices{opt.outDir, opt.sourceDir, opt.cacheDir, opt.jobs, encoder};
+    ok = writeVoices(kVoices, voices) && ok;
+    if (encoder.encodes())
+        std::printf("assetgen: sounds in MP3 (%zu encoded, the rest cached)\n",
+                    encoder.encodedCount());
+    return ok;
 }
 
 }  // namespace assetgen

@@ -1,6 +1,5 @@
 #pragma once
-// Every sound the game plays. The game asks for "NAME.mp3"; the pack holds "NAME.wav" (22050 Hz,
-// 16-bit mono) and the engine's sound lookup tries the same stem with the pack's extension.
+// Every sound the game plays, under the name the game asks for ("NAME.mp3", SoundEncoder.h).
 // Effects are synthesised here; voice prompts and praise are spoken in every offered language
 // (Voices.h, words in VoiceTable.txt).
 #include <string>

@@ -1,10 +1,5 @@
 #include "Voices.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,10 +13,10 @@
 #include <thread>
 
 #include "PngWriter.h"
+#include "SoundEncoder.h"
+#include "Spawn.h"
 #include "TextTable.h"
 #include "Wav.h"
-
-extern char** environ;
 
 namespace assetgen {
 namespace {
@@ -36,47 +31,6 @@ constexpr int kBaseSpeed = 165, kMaxSpeed = 450;
 constexpr const char* kEspeakVoices[] = {
     "en-us", "cmn-latn-pinyin", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi"};
 static_assert(std::size(kEspeakVoices) == kTableLanguages.size());
-
-std::string espeakPath() {
-    for (const char* p : {"/usr/bin/espeak-ng", "/usr/local/bin/espeak-ng"})
-        if (access(p, X_OK) == 0) return p;
-    return "";
-}
-
-// Runs a program with these arguments (never through a shell), its output going to `stdoutTo`
-// ("" for nowhere). True when it exits with 0.
-bool run(const std::vector<std::string>& args, const std::string& stdoutTo) {
-    std::vector<std::string> a = args;
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    const char* out = stdoutTo.empty() ? "/dev/null" : stdoutTo.c_str();
-    posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The engine's version goes into every cache key: another espeak-ng speaks differently.
-std::string espeakVersion(const std::string& exe, const std::string& tmp) {
-    std::string v = run({exe, "--version"}, tmp) ? readAll(tmp) : "";
-    std::remove(tmp.c_str());
-    return v;
-}
 
 bool speak(const std::string& exe, const std::string& voice, const std::string& text, int speed,
            const std::string& tmp, Samples& out) {
@@ -117,18 +71,6 @@ bool take(const std::string& exe, const std::string& voice, const std::string& t
     return true;
 }
 
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-std::string hex(uint64_t v) {
-    char b[17];
-    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
-    return b;
-}
-
 Samples chime() {
     Samples s(size_t(0.6 * kSampleRate));
     for (size_t i = 0; i < s.size(); ++i) {
@@ -142,7 +84,7 @@ struct Job {
     const VoicePrompt* prompt;
     size_t language;  // index into kTableLanguages
     std::string text;
-    std::string file;  // in the pack
+    std::string file;  // in the pack, as the game names it (".mp3")
 };
 
 struct Result {
@@ -150,12 +92,13 @@ struct Result {
     double seconds = 0;
     int speed = 0;
     bool cached = false;
+    std::string file;  // as written into the pack
 };
 
 std::string packFile(size_t language, const std::string& soundName) {
-    std::string stem = soundName.substr(0, soundName.size() - 4) + ".wav";
-    return language == 0 ? stem
-                         : std::string("voices/") + kTableLanguages[language].code + "/" + stem;
+    return language == 0
+               ? soundName
+               : std::string("voices/") + kTableLanguages[language].code + "/" + soundName;
 }
 
 // Checks the table against the prompts: every prompt needs a row with its English words.
@@ -192,7 +135,7 @@ std::string manifest(const std::vector<Job>& jobs, const std::vector<Result>& re
         std::snprintf(line, sizeof line, "%.2f | %.2f | %d", results[i].seconds,
                       jobs[i].prompt->maxSeconds, results[i].speed);
         m << kTableLanguages[jobs[i].language].code << " | " << kEspeakVoices[jobs[i].language]
-          << " | " << line << " | " << jobs[i].file << "\n";
+          << " | " << line << " | " << results[i].file << "\n";
     }
     return m.str();
 }
@@ -205,14 +148,15 @@ bool writeVoices(const std::vector<VoicePrompt>& prompts, const VoiceOptions& op
     std::vector<Job> jobs;
     bool ok = planJobs(prompts, readTableRows(table, "VoiceTable.txt"), jobs);
 
-    std::string exe = espeakPath();
+    std::string exe = findProgram({"/usr/bin/espeak-ng", "/usr/local/bin/espeak-ng"});
     if (exe.empty())
         std::fprintf(stderr,
                      "assetgen: espeak-ng not installed: English voices are chimes, other "
                      "languages fall back to them\n");
     std::string scratch = opt.cacheDir.empty() ? opt.outDir : opt.cacheDir;
     std::filesystem::create_directories(scratch);
-    const std::string version = exe.empty() ? "" : espeakVersion(exe, scratch + "/.version");
+    const std::string version = exe.empty() ? "" : programVersion(exe, scratch + "/.version");
+    SoundEncoder& encoder = opt.encoder;
 
     // A language whose voice espeak-ng lacks is skipped as a whole: it falls back to English.
     std::vector<std::atomic<bool>> voiceMissing(kTableLanguages.size());
@@ -256,7 +200,7 @@ bool writeVoices(const std::vector<VoicePrompt>& prompts, const VoiceOptions& op
                         writeFile(cached + ".speed", std::to_string(r.speed));
                 }
                 r.seconds = seconds(s);
-                r.written = writeWav(opt.outDir + "/" + j.file, s);
+                r.written = encoder.write(opt.outDir, j.file, s, &r.file);
                 if (!r.written) {
                     std::fprintf(stderr, "assetgen: cannot write %s\n", j.file.c_str());
                     failed = true;

@@ -11,7 +11,7 @@
 
 namespace assetgen {
 
-bool writeWav(const std::string& path, const Samples& s) {
+std::vector<uint8_t> wavBytes(const Samples& s) {
     std::vector<uint8_t> b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -34,6 +34,11 @@ bool writeWav(const std::string& path, const Samples& s) {
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     u32(data);
     for (float v : s) u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32000))));
+    return b;
+}
+
+bool writeWav(const std::string& path, const Samples& s) {
+    std::vector<uint8_t> b = wavBytes(s);
     return writeFile(path, b.data(), b.size());
 }
 

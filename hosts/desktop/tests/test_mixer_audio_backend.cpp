@@ -170,3 +170,18 @@ TEST_F(MixerBackend, MissingAndBrokenFilesPlayNothingAndHarmNothing) {
     unsigned fine = sound().playEffect("BEEP.mp3", true);
     EXPECT_TRUE(backend->hasEffect(fine));
 }
+
+// The generated pack's sounds are MP3: an effect and a localised voice are heard to their end,
+// and the tune plays as music.
+TEST_F(MixerBackend, ThePacksMp3SoundsPlay) {
+    gust::FileUtils::shared().setSearchPaths({ASSET_DIR});
+    ASSERT_EQ(gust::FileUtils::shared().fullPathForSound("CUT.mp3"), ASSET_DIR "/CUT.mp3");
+    for (const char* name : {"CUT.mp3", "voices/fr/TIE A KNOT .mp3"}) {
+        unsigned id = sound().playEffect(name);
+        EXPECT_TRUE(backend->hasEffect(id)) << name;
+        EXPECT_TRUE(eventually([&] { return !backend->hasEffect(id); })) << name;
+    }
+    EXPECT_TRUE(rawHasSound());
+    sound().playBackgroundMusic("MAIN SCREEN.mp3");
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+}

@@ -1,6 +1,8 @@
 // The page around the game: loading bar, tap-to-start, the letterboxed canvas, pointers, the
-// back key (Escape and the browser's back gesture), Web Audio and downloads. The game itself
-// runs in breezle.wasm and calls back through Module.breezlePage and Module.breezleAudio.
+// back key (Escape and the browser's back gesture), Web Audio, pictures offered to the player,
+// the message card and the bar of a language on its way. The game itself runs in breezle.wasm
+// and calls back through Module.breezlePage and Module.breezleAudio; breezle-loader.js brings
+// its files.
 "use strict";
 
 var Module = typeof Module !== "undefined" ? Module : {};
@@ -15,6 +17,13 @@ var Module = typeof Module !== "undefined" ? Module : {};
   };
   const fill = document.getElementById("fill");
   const statusLine = document.getElementById("status");
+  const fetching = document.getElementById("fetching");
+  const fetchingFill = document.getElementById("fetching-fill");
+  const card = {
+    box: document.getElementById("card"),
+    title: document.getElementById("card-title"),
+    text: document.getElementById("card-text"),
+  };
 
   // Page options: ?seed=7&lang=fr&manual=1 (a test page steps the game by hand).
   const params = new URLSearchParams(window.location.search);
@@ -110,6 +119,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     decoded: new Map(), // path -> Promise of AudioBuffer
     music: null,
     effects: new Map(), // id -> sound
+    heard: [], // the last files that started playing, for tests and the curious
     musicVolume: 1,
     effectsVolume: 1,
 
@@ -191,6 +201,8 @@ var Module = typeof Module !== "undefined" ? Module : {};
       sound.startedAt = this.context.currentTime - offset;
       sound.source = source;
       source.start(0, offset);
+      this.heard.push(sound.path);
+      if (this.heard.length > 50) this.heard.shift();
     },
 
     halt(sound) {
@@ -271,7 +283,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     },
   };
 
-  // --- downloads (the share and gallery buttons) -------------------------------------
+  // --- pictures for the player (the share button and the photo) ------------------------
 
   function download(name, type, bytes) {
     try {
@@ -288,6 +300,48 @@ var Module = typeof Module !== "undefined" ? Module : {};
       console.warn("breezle: download failed:", e);
       return false;
     }
+  }
+
+  // The share sheet where the browser has one for files (a tablet's), else a download. A sheet
+  // the player closes is an answer; one the browser refuses gives the download.
+  function offerPicture(name, type, bytes) {
+    let file = null;
+    try {
+      file = new File([bytes], name, { type });
+    } catch (e) {
+      file = null;
+    }
+    if (file && navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file], title: "Breezle" }).catch((e) => {
+        if (!e || e.name !== "AbortError") download(name, type, bytes);
+      });
+      return true;
+    }
+    return download(name, type, bytes);
+  }
+
+  // --- the message card and the language bar ----------------------------------------------
+
+  function showCard(title, text) {
+    console.debug("breezle: card: " + title + ": " + text);
+    card.title.textContent = title;
+    card.text.textContent = text;
+    card.box.lang = language;
+    card.box.classList.remove("hidden");
+  }
+  card.box.addEventListener("pointerdown", (e) => {
+    card.box.classList.add("hidden");
+    e.preventDefault();
+  });
+
+  let language = "en";
+  function wantLanguage(code) {
+    language = code;
+    document.documentElement.lang = code;
+    breezleLoader.wantLanguage(code, (share) => {
+      fetching.classList.toggle("hidden", share === null);
+      if (share !== null) fetchingFill.style.width = (share * 100).toFixed(1) + "%";
+    });
   }
 
   // --- start -------------------------------------------------------------------------
@@ -310,29 +364,34 @@ var Module = typeof Module !== "undefined" ? Module : {};
   Module.breezlePage = {
     manual,
     showFrame,
-    download,
+    offerPicture,
+    showCard,
+    wantLanguage,
     ready() {
       layout();
       show("tap");
       window.breezleReady = true;
+      window.breezleReadyMs = performance.now();
     },
     // For tests and the curious: mean milliseconds of drawing a frame and of a game step.
     frameTimes() {
       return { drawMs: Module._web_frame_ms(0), stepMs: Module._web_frame_ms(1) };
     },
   };
-  Module.setStatus = (text) => {
-    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-    if (m && Number(m[2]) > 0) {
-      const share = Math.min(1, Number(m[1]) / Number(m[2]));
-      fill.style.width = (share * 100).toFixed(1) + "%";
-      statusLine.textContent = "Loading… " + Math.round(share * 100) + "%";
-    } else if (text) {
-      statusLine.textContent = text.replace(/\.\.\./, "…");
-    }
-  };
+  function loading(share) {
+    fill.style.width = (share * 100).toFixed(1) + "%";
+    statusLine.textContent = "Loading… " + Math.round(share * 100) + "%";
+  }
   Module.onAbort = (what) => problem("The game stopped: " + what + ". Reload the page to play again.");
-  Module.printErr = (text) => console.warn(text);
-  Module.print = (text) => console.log(text);
-  if (typeof WebAssembly !== "object") problem("This browser cannot run the game (no WebAssembly).");
+  // The game's log is for the curious; the page warns of real problems itself.
+  Module.printErr = (text) => console.debug(text);
+  Module.print = (text) => console.debug(text);
+  if (typeof WebAssembly !== "object") {
+    problem("This browser cannot run the game (no WebAssembly).");
+    return;
+  }
+  breezleLoader.start(loading, (e) => {
+    console.warn("breezle: the game cannot be loaded:", e);
+    problem("The game could not be loaded. Check the connection and reload the page.");
+  });
 })();
