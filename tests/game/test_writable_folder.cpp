@@ -90,7 +90,11 @@ class WhatStandsThere : public WritableFolder, public ::testing::WithParamInterf
 
 TEST_P(WhatStandsThere, TheGameStartsSavesAndStartsAgain) {
     const auto& [name, entry] = GetParam();
-    const std::string outside = writablePath() + "../outside-" + entry.name;
+    // Beside this test's own folder: ctest runs the cases side by side, and a file outside
+    // shared by them would be rewritten by one while another reads it.
+    std::string outside = writablePath();
+    outside.back() = '.';
+    outside += std::string("outside-") + entry.name;
     {
         oddentries::RefusedOpen refused(entry.kind == oddentries::Kind::Unreadable ? path(name)
                                                                                    : "");
