@@ -8,7 +8,9 @@ build_pkgs="cmake g++ make pkg-config ccache libpng-dev zlib1g-dev libdeflate-de
   libbenchmark-dev libpixman-1-dev openjdk-17-jdk-headless python3
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core fonts-wqy-microhei fonts-nanum fonts-noto-cjk espeak-ng
   lame clang libclang-rt-dev clang-format"
-desktop_pkgs="libsdl2-dev libsdl2-mixer-dev xvfb xdotool dpkg-dev lintian desktop-file-utils appstream"
+# The GPU renderer: GL ES 3 headers, and Mesa's software GL for its tests under Xvfb.
+desktop_pkgs="libsdl2-dev libsdl2-mixer-dev libx11-dev xvfb xdotool x11-utils openbox dpkg-dev lintian
+  desktop-file-utils appstream libgles-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0"
 # The web page (make web) and its browser test; the libraries for WebAssembly are built from
 # Debian's source packages (scripts/web-libs.sh), which needs deb-src lines. The page's fonts
 # are cut to the characters of its texts with fontTools.

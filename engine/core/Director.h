@@ -68,6 +68,8 @@ public:
 
     // Draws the running scene into a surface of the frame size (the host's framebuffer).
     void render(Image& framebuffer);
+    // The same through any renderer (the host's GPU one); the frame is the renderer's surface.
+    void render(Renderer& renderer);
 
     // Ends the running scene and clears every engine service's state (tests, shutdown).
     void reset();

@@ -10,18 +10,18 @@ namespace {
 struct LogState {
     std::map<int, LogSink> sinks;
     int nextHandle = 1;
-    bool toStderr = true;
+    StderrLines toStderr = StderrLines::All;
     bool inSink = false;  // a sink that logs must not recurse forever
 };
 LogState& state() {
     static LogState s;
     return s;
 }
-}  // namespace
 
-void logLine(const std::string& line) {
+void emit(const std::string& line, bool isNotice) {
     auto& s = state();
-    if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.toStderr == StderrLines::All || (isNotice && s.toStderr == StderrLines::Notices))
+        std::fprintf(stderr, "%s\n", line.c_str());
     if (s.inSink) return;
     s.inSink = true;
     // Copy: a sink may remove itself while it runs.
@@ -31,13 +31,35 @@ void logLine(const std::string& line) {
     s.inSink = false;
 }
 
-void log(const char* format, ...) {
+__attribute__((format(printf, 1, 0))) std::string formatted(const char* format, va_list args) {
     char buf[2048];
+    std::vsnprintf(buf, sizeof buf, format, args);
+    return buf;
+}
+}  // namespace
+
+void logLine(const std::string& line) {
+    emit(line, false);
+}
+
+void noticeLine(const std::string& line) {
+    emit(line, true);
+}
+
+void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    std::string line = formatted(format, args);
     va_end(args);
-    logLine(buf);
+    logLine(line);
+}
+
+void notice(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatted(format, args);
+    va_end(args);
+    noticeLine(line);
 }
 
 int Log::addSink(LogSink sink) {
@@ -48,8 +70,8 @@ int Log::addSink(LogSink sink) {
 void Log::removeSink(int handle) {
     state().sinks.erase(handle);
 }
-void Log::setStderr(bool on) {
-    state().toStderr = on;
+void Log::setStderr(StderrLines lines) {
+    state().toStderr = lines;
 }
 
 }  // namespace gust

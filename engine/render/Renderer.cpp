@@ -13,6 +13,15 @@ std::vector<Renderer*>& currentStack() {
 }
 }  // namespace
 
+Renderer::Renderer(Image* surface)
+    : software_(std::make_unique<SoftwareRenderBackend>(surface)), backend_(software_.get()) {}
+
+void Renderer::setSurface(Image* surface) {
+    if (!software_) software_ = std::make_unique<SoftwareRenderBackend>();
+    software_->setSurface(surface);
+    backend_ = software_.get();
+}
+
 void Renderer::drawTexture(const Texture& texture, const Rect& rect,
                            const AffineTransform& transform, BlendFunc blend, Color4B tint,
                            bool flipX, bool flipY) {
@@ -23,23 +32,14 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect,
     // Texel space (y down) to node space (y up), with the flips.
     AffineTransform texelToNode{flipX ? -1.f : 1.f, 0, 0, flipY ? 1.f : -1.f, flipX ? w : 0.f,
                                 flipY ? 0.f : h};
-    ImageDraw draw;
-    draw.image = &texture.getImage();
-    draw.source = src;
-    draw.smooth = texture.isSmooth();
-    draw.opaque = texture.isOpaque();
-    draw.premultipliedTexels = texture.hasPremultipliedAlpha();
-    draw.premultiplied = texture.premultipliedCache();
-    draw.tint = tint;
-    draw.toSurface = transform * texelToNode;
-    withBlend(blend, [&] { raster_.drawImage(draw); });
+    backend_->drawTexture({&texture, src, transform * texelToNode, tint}, with(blend));
 }
 
 void Renderer::drawSolidPolygon(std::span<const Vec2> points, const AffineTransform& transform,
                                 Color4B color, BlendFunc blend) {
     std::vector<Vec2> pixels(points.size());
     for (size_t i = 0; i < points.size(); ++i) pixels[i] = transform.apply(points[i]);
-    withBlend(blend, [&] { raster_.fillPolygon(pixels, color); });
+    backend_->fillPolygon(pixels, color, with(blend));
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color,
@@ -54,16 +54,15 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
 void Renderer::drawSegment(Vec2 a, Vec2 b, float radius, const AffineTransform& transform,
                            Color4B color, BlendFunc blend) {
     float scale = std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
-    withBlend(blend, [&] {
-        raster_.fillCapsule(transform.apply(a), transform.apply(b), radius * scale, color);
-    });
+    backend_->fillCapsule(transform.apply(a), transform.apply(b), radius * scale, color,
+                          with(blend));
 }
 
 void Renderer::fillSurface(Color4B color, BlendFunc blend) {
-    if (!surface()) return;
-    float w = float(surface()->width()), h = float(surface()->height());
+    float w = float(surfaceWidth()), h = float(surfaceHeight());
+    if (w <= 0 || h <= 0) return;
     Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    withBlend(blend, [&] { raster_.fillPolygon(corners, color); });
+    backend_->fillPolygon(corners, color, with(blend));
 }
 
 AffineTransform Renderer::frameTransform(const Size& designSize, int frameWidth, int frameHeight) {
@@ -73,8 +72,8 @@ AffineTransform Renderer::frameTransform(const Size& designSize, int frameWidth,
 }
 
 void Renderer::drawScene(Node* scene, const Size& designSize) {
-    if (!scene || !surface()) return;
-    scene->visit(*this, frameTransform(designSize, surface()->width(), surface()->height()));
+    if (!scene || surfaceWidth() <= 0 || surfaceHeight() <= 0) return;
+    scene->visit(*this, frameTransform(designSize, surfaceWidth(), surfaceHeight()));
 }
 
 Renderer* Renderer::current() {

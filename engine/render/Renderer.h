@@ -1,13 +1,16 @@
 #pragma once
 // What nodes draw with: a surface, the current blend function, colour mask and scissor, and
-// drawing calls in the coordinates of the node being drawn. A node's draw(renderer,
+// drawing calls in the coordinates of the node being drawn, passed on in surface pixels to a
+// backend (the software rasterizer, or the GPU where the host has one). A node's draw(renderer,
 // transform) receives the transform from its own space (y up, points) to surface pixels.
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "core/Types.h"
-#include "render/Rasterizer.h"
+#include "render/RenderBackend.h"
+#include "render/SoftwareRenderBackend.h"
 
 namespace gust {
 
@@ -16,21 +19,28 @@ class Texture;
 
 class Renderer {
 public:
-    explicit Renderer(Image* surface = nullptr) : raster_(surface) {}
+    // Draws with the software rasterizer into `surface`.
+    explicit Renderer(Image* surface = nullptr);
+    // Draws through `backend`, which must outlive the renderer (a GPU context the host owns).
+    explicit Renderer(RenderBackend& backend) : backend_(&backend) {}
 
-    Image* surface() const { return raster_.surface(); }
-    void setSurface(Image* surface) { raster_.setSurface(surface); }
-    Rasterizer& rasterizer() { return raster_; }
+    // The picture in memory drawn into; null when the backend draws elsewhere (a GPU).
+    Image* surface() const { return backend_->surfaceImage(); }
+    // Draws with the software rasterizer into `surface` from now on.
+    void setSurface(Image* surface);
+    RenderBackend& backend() { return *backend_; }
+    int surfaceWidth() const { return backend_->surfaceWidth(); }
+    int surfaceHeight() const { return backend_->surfaceHeight(); }
 
-    void setBlendFunc(BlendFunc f) { raster_.setBlendFunc(f); }
-    BlendFunc getBlendFunc() const { return raster_.blendFunc(); }
-    void setColorMask(ColorMask m) { raster_.setColorMask(m); }
-    ColorMask getColorMask() const { return raster_.colorMask(); }
+    void setBlendFunc(BlendFunc f) { state_.blend = f; }
+    BlendFunc getBlendFunc() const { return state_.blend; }
+    void setColorMask(ColorMask m) { state_.mask = m; }
+    ColorMask getColorMask() const { return state_.mask; }
     // In surface pixels.
-    void setScissor(std::optional<IntRect> r) { raster_.setScissor(r); }
-    std::optional<IntRect> getScissor() const { return raster_.scissor(); }
+    void setScissor(std::optional<IntRect> r) { state_.scissor = r; }
+    std::optional<IntRect> getScissor() const { return state_.scissor; }
 
-    void clear(Color4B c) { raster_.clear(c); }
+    void clear(Color4B c) { backend_->clear(c, state_); }
 
     // Draws texels `rect` (texture pixels, y down from the texture's top) over the node-space
     // rectangle (0, 0)-(rect width, rect height), the texture's top row at the top.
@@ -61,14 +71,15 @@ public:
     static void popCurrent();
 
 private:
-    void withBlend(BlendFunc blend, auto&& draw) {
-        BlendFunc saved = raster_.blendFunc();
-        raster_.setBlendFunc(blend);
-        draw();
-        raster_.setBlendFunc(saved);
+    DrawState with(BlendFunc blend) const {
+        DrawState s = state_;
+        s.blend = blend;
+        return s;
     }
 
-    Rasterizer raster_;
+    std::unique_ptr<SoftwareRenderBackend> software_;  // when drawing into memory
+    RenderBackend* backend_;
+    DrawState state_;
 };
 
 }  // namespace gust

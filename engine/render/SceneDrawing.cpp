@@ -13,10 +13,14 @@ void drawFullScreenOverlay(Renderer& renderer, const Color3B& color, uint8_t alp
 
 void Director::render(Image& framebuffer) {
     Renderer renderer(&framebuffer);
+    render(renderer);
+}
+
+void Director::render(Renderer& renderer) {
     // Skipped when the scene starts with an opaque picture over the whole window.
-    renderer.rasterizer().clearDeferred({0, 0, 0, 255});
+    renderer.backend().clearFrame({0, 0, 0, 255}, {});
     if (running_) renderer.drawScene(running_, designSize_);
-    renderer.rasterizer().flushClear();
+    renderer.backend().finish();
 }
 
 }  // namespace gust

@@ -1,8 +1,15 @@
 #include "render/Texture.h"
 
+#include <atomic>
+
 #include "platform/Log.h"
 
 namespace gust {
+
+uint64_t Texture::nextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 Texture* Texture::createWithImage(Image image) {
     if (image.empty()) return nullptr;

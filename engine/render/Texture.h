@@ -1,5 +1,6 @@
 #pragma once
 // A picture ready for drawing: the pixels plus how they are sampled.
+#include <cstdint>
 #include <future>
 #include <string>
 
@@ -64,7 +65,12 @@ public:
     void pixelsChanged() {
         opaque_ = false;
         premultiplied_.invalidate();
+        ++version_;
     }
+    // Who has a copy of the pixels elsewhere (a GPU) knows the texture by its serial, unique
+    // for the process's life, and refreshes the copy when the version has moved on.
+    uint64_t serial() const { return serial_; }
+    uint64_t pixelsVersion() const { return version_; }
     // Smooth drawing reads the premultiplied twin of the pixels and its reduced copies, made
     // when first needed after each change.
     PremultipliedCache* premultipliedCache() const { return &premultiplied_; }
@@ -93,6 +99,9 @@ private:
     mutable bool opaque_ = false;
     mutable PremultipliedCache premultiplied_;
     std::string key_;
+    uint64_t serial_ = nextSerial();
+    uint64_t version_ = 0;
+    static uint64_t nextSerial();
 };
 
 }  // namespace gust

@@ -8,8 +8,11 @@
 
 namespace desktop {
 
-DesktopJavaBridge::DesktopJavaBridge(std::string picturesDir, Callback postCallback)
-    : picturesDir_(std::move(picturesDir)), postCallback_(std::move(postCallback)) {
+DesktopJavaBridge::DesktopJavaBridge(std::string picturesDir, Callback postCallback,
+                                     CopiedCallback copied)
+    : picturesDir_(std::move(picturesDir)),
+      postCallback_(std::move(postCallback)),
+      copied_(std::move(copied)) {
     setHandler("SaveImageAndroidJNI", [this](const gust::JavaCall& call) { share(call); });
     setCheckedHandler("saveToGallry",
                       [this](const gust::JavaCall& call) { return saveToGallery(call); });
@@ -27,10 +30,11 @@ void DesktopJavaBridge::share(const gust::JavaCall& call) {
     ShareResult r = copySharedPicture(name, gust::FileUtils::shared().getWritablePath(),
                                       picturesDir_, std::time(nullptr));
     if (!r.ok) {
-        gust::log("breezle: sharing failed: %s", r.error.c_str());
+        gust::notice("breezle: sharing failed: %s", r.error.c_str());
         return;
     }
-    gust::log("breezle: shared picture saved to %s", r.path.c_str());
+    gust::notice("breezle: shared picture saved to %s", r.path.c_str());
+    if (copied_) copied_(Copied::Share, r.path);
     if (postCallback_) postCallback_("saveShareCallback");
 }
 
@@ -39,10 +43,11 @@ bool DesktopJavaBridge::saveToGallery(const gust::JavaCall& call) {
     ShareResult r = copyGalleryPicture(path, gust::FileUtils::shared().getWritablePath(),
                                        picturesDir_, std::time(nullptr));
     if (!r.ok) {
-        gust::log("breezle: saving to the gallery failed: %s", r.error.c_str());
+        gust::notice("breezle: saving to the gallery failed: %s", r.error.c_str());
         return false;
     }
-    gust::log("breezle: photo saved to %s", r.path.c_str());
+    gust::notice("breezle: photo saved to %s", r.path.c_str());
+    if (copied_) copied_(Copied::Photo, r.path);
     return true;
 }
 

@@ -13,10 +13,14 @@ namespace desktop {
 class DesktopJavaBridge : public gust::HostJavaBridge {
 public:
     using Callback = std::function<void(const std::string& name)>;
+    enum class Copied { Photo, Share };
+    // Told where a picture was copied to (its full path), once the copy is done.
+    using CopiedCallback = std::function<void(Copied what, const std::string& path)>;
 
     // `picturesDir` receives shared pictures; `postCallback` queues a native callback for the
     // next frame (a callback never runs inside the call that caused it).
-    DesktopJavaBridge(std::string picturesDir, Callback postCallback);
+    DesktopJavaBridge(std::string picturesDir, Callback postCallback,
+                      CopiedCallback copied = nullptr);
 
     // Logged only: a long session must not keep every call in memory.
     void record(const gust::JavaCall& call, bool made) override;
@@ -27,6 +31,7 @@ private:
 
     std::string picturesDir_;
     Callback postCallback_;
+    CopiedCallback copied_;
 };
 
 }  // namespace desktop

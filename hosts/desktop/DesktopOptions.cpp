@@ -17,11 +17,15 @@ void usage(std::FILE* to) {
         to,
         "usage: breezle [--assets DIR] [--data DIR] [--window WxH] [--fullscreen] [--stretch]\n"
         "       [--lang CODE] [--seed N] [--analytics-url URL] [--scale N]\n"
-        "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats]\n"
+        "       [--quit-after SECONDS] [--shot FILE] [--trace-input] [--stats] [--verbose]\n"
+        "       [--renderer gl|software] [--script FILE [--shots DIR] [--log FILE]\n"
+        "       [--bench-frames N]]\n"
         "\n"
         "Make a paper kite step by step and fly it in the park: a touch game for young children,\n"
         "played here with the mouse (or a touch screen). Escape is the back key, F11 switches\n"
-        "full screen on and off, F12 saves a screenshot in the data folder.\n"
+        "full screen on and off, F12 saves a screenshot in the data folder. The terminal shows\n"
+        "only start-up problems and where pictures were saved; the whole log is breezle.log in\n"
+        "the data folder.\n"
         "\n"
         "Options:\n"
         "  --assets DIR          the asset pack (default: the one installed with the game)\n"
@@ -38,6 +42,12 @@ void usage(std::FILE* to) {
         "  --shot FILE           save a screenshot of the window when quitting\n"
         "  --trace-input         log every input handed to the game\n"
         "  --stats               log frames and steps per second every few seconds\n"
+        "  --verbose             show the whole log on the terminal too\n"
+        "  --renderer NAME       gl (the GPU, the default where it can be had) or software\n"
+        "  --script FILE         play an input script of the headless host, as fast as it goes\n"
+        "  --shots DIR           where the script's screenshots go\n"
+        "  --log FILE            the script's event log\n"
+        "  --bench-frames N      draw each of the script's shots N more times and log the time\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
 }
@@ -59,10 +69,12 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
     o.data = defaultDataDir(env);
     o.lang = localeLanguage(env);
     auto take = [&](const std::string& a, const std::string& v) {
-        if (a == "--trace-input" || a == "--stats" || a == "--fullscreen" || a == "--stretch") {
+        if (a == "--trace-input" || a == "--stats" || a == "--fullscreen" || a == "--stretch" ||
+            a == "--verbose") {
             (a == "--stats"        ? o.stats
              : a == "--fullscreen" ? o.fullscreen
              : a == "--stretch"    ? o.stretch
+             : a == "--verbose"    ? o.verbose
                                    : o.traceInput) = true;
             return true;
         }
@@ -86,12 +98,29 @@ bool parseDesktopOptions(int argc, char** argv, const Env& env, const std::strin
             }
         } else if (a == "--shot") {
             o.shot = v;
+        } else if (a == "--renderer") {
+            if (v != "gl" && v != "software") {
+                std::fprintf(stderr, "%s: --renderer takes gl or software\n", kProgram);
+                return false;
+            }
+            o.renderer = v;
+        } else if (a == "--bench-frames") {
+            if (!isInteger(v) || std::atoi(v.c_str()) < 1 || std::atoi(v.c_str()) > 1000) {
+                std::fprintf(stderr, "%s: --bench-frames takes a whole number from 1 to 1000\n",
+                             kProgram);
+                return false;
+            }
+            o.benchFrames = std::atoi(v.c_str());
+        } else if (a == "--script" || a == "--shots" || a == "--log") {
+            (a == "--script" ? o.script : a == "--shots" ? o.shots : o.log) = v;
         }
         return true;
     };
     if (!host::walkOptions(argc, argv, kProgram,
-                           {"--trace-input", "--stats", "--fullscreen", "--stretch"},
-                           {"--scale", "--quit-after", "--shot"}, usage, take, exitCode))
+                           {"--trace-input", "--stats", "--fullscreen", "--stretch", "--verbose"},
+                           {"--scale", "--quit-after", "--shot", "--renderer", "--bench-frames",
+                            "--script", "--shots", "--log"},
+                           usage, take, exitCode))
         return false;
     host::resolveFolders(o);
     if (o.data.empty()) {

@@ -54,6 +54,15 @@ std::string homeDir(const Env& env) {
     return "";
 }
 
+std::string folderForPeople(const std::string& folder, const std::string& home) {
+    std::string shown = fs::path(folder).lexically_normal().string();
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    if (home.empty() || home == "/") return shown;
+    const std::string inner = fs::path(shown).lexically_relative(home).string();
+    if (inner.empty() || inner == "." || inner == ".." || inner.starts_with("../")) return shown;
+    return inner;
+}
+
 std::string defaultDataDir(const Env& env) {
     std::string base = absoluteVar(env, "XDG_DATA_HOME");
     if (base.empty()) {

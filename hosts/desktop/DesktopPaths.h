@@ -25,6 +25,10 @@ std::string picturesDirFromUserDirs(const std::string& text, const std::string& 
 // (default ~/.config), else ~/Pictures; "" without a home.
 std::string picturesDir(const Env& env);
 
+// A folder as a parent reads it in the window: below the home folder without it
+// ("Pictures/Breezle"), elsewhere in full; trailing slashes dropped.
+std::string folderForPeople(const std::string& folder, const std::string& home);
+
 // Two-letter language code of the user's locale (LC_ALL, LC_MESSAGES, LANG: "fr_FR.UTF-8" is
 // "fr"); "en" when none is set or it is "C" / "POSIX".
 std::string localeLanguage(const Env& env);

@@ -86,7 +86,8 @@ private:
 
 class Session {
 public:
-    explicit Session(const HostOptions& o) : options_(o), log_(o.log) {}
+    Session(const HostOptions& o, const DrawingHooks& hooks)
+        : options_(o), hooks_(hooks), log_(o.log) {}
 
     int run(const Script& script) {
         if (!log_.opened()) {
@@ -217,6 +218,7 @@ private:
                 break;
             case EventKind::Surface:
                 emit("input", input);
+                if (hooks_.surfaceRecreated) hooks_.surfaceRecreated();
                 app_->surfaceRecreated();
                 break;
             case EventKind::Java:
@@ -240,11 +242,17 @@ private:
         if (options_.shots.empty()) return;
 #ifdef HEADLESS_HAS_RENDER
         gust::FileUtils::createDirectories(options_.shots);
-        gust::Image frame(options_.windowWidth, options_.windowHeight);
-        gust::Director::getInstance()->render(frame);
         std::string path = options_.shots + "/" + name + ".png";
         std::string error;
-        if (!frame.savePng(path, false, &error)) {
+        bool saved;
+        if (hooks_.writeShot) {
+            saved = hooks_.writeShot(path, &error);
+        } else {
+            gust::Image frame(options_.windowWidth, options_.windowHeight);
+            gust::Director::getInstance()->render(frame);
+            saved = frame.savePng(path, false, &error);
+        }
+        if (!saved) {
             gust::log("breezle-headless: cannot save %s: %s", path.c_str(), error.c_str());
             if (shotError_.empty()) shotError_ = "cannot save the shot " + path + ": " + error;
         }
@@ -254,6 +262,7 @@ private:
     }
 
     HostOptions options_;
+    DrawingHooks hooks_;
     EventLogFile log_;
     std::unique_ptr<host::HostApp> app_;
     double now_ = 0;
@@ -321,7 +330,7 @@ bool readScript(const std::string& path, std::string& text) {
     return true;
 }
 
-int runHeadless(const HostOptions& options) {
+int runHeadless(const HostOptions& options, const DrawingHooks& hooks) {
     Script script;
     if (!options.script.empty()) {
         std::string text;
@@ -348,7 +357,7 @@ int runHeadless(const HostOptions& options) {
             return 2;
         }
     }
-    Session session(options);
+    Session session(options, hooks);
     return session.run(script);
 }
 

@@ -3,6 +3,7 @@
 // fixed step and hands over each drawn frame. Everything happens on the page's one thread: the
 // page calls the web_* functions below between frames, and input waits for the next step.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,9 @@
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/VirtualClock.h"
+#include "render/GlRenderBackend.h"
 #include "render/Image.h"
+#include "render/Renderer.h"
 
 namespace web {
 namespace {
@@ -49,6 +52,15 @@ void makeOpaque(gust::Image& frame) {
         uint32_t* row = frame.row(y);
         for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
     }
+}
+
+void* loadWebGl(const char* name) {
+    return emscripten_webgl_get_proc_address(name);
+}
+
+// Which renderer draws, for the page and its tests: "webgl2" or "software".
+void reportRenderer(const char* name) {
+    EM_ASM({ window.breezleRenderer = UTF8ToString($0); }, name);
 }
 
 class Session {
@@ -97,6 +109,39 @@ public:
         MessageBox::shared().setBackend(std::make_unique<WebMessageBox>());
     }
 
+    // WebGL 2 on the page's canvas where the browser has it; else the software renderer's
+    // frames go to the canvas as pictures. Called before anything is drawn: a canvas takes
+    // only one kind of context.
+    void openGpu() {
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.majorVersion = 2;
+        attributes.minorVersion = 0;
+        attributes.alpha = false;
+        attributes.depth = false;
+        attributes.stencil = false;
+        attributes.antialias = false;
+        attributes.preserveDrawingBuffer = true;  // a frame drawn by hand stays for screenshots
+        context_ = emscripten_webgl_create_context("#canvas", &attributes);
+        std::string why = "the browser has no WebGL 2";
+        if (context_ > 0 &&
+            emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS)
+            gpu_ = gust::GlRenderBackend::create(loadWebGl, &why);
+        if (!gpu_) {
+            if (context_ > 0) emscripten_webgl_destroy_context(context_);
+            context_ = 0;
+            gust::log("breezle: drawing with the software renderer: %s", why.c_str());
+            reportRenderer("software");
+            return;
+        }
+        gpuRenderer_ = std::make_unique<gust::Renderer>(*gpu_);
+        emscripten_set_webglcontextlost_callback("#canvas", this, true, &Session::contextLost);
+        emscripten_set_webglcontextrestored_callback("#canvas", this, true,
+                                                     &Session::contextRestored);
+        gust::log("breezle: drawing with WebGL 2, %s", gpu_->versionName().c_str());
+        reportRenderer("webgl2");
+    }
+
     void start() {
         if (app_) return;
         app_ = host::createHostApp({analyticsUrl_});
@@ -123,11 +168,16 @@ public:
             w = kMaxFrameWidth;
         }
         frameDirty_ = true;
-        if (w == frame_.width() && h == frame_.height()) return;
+        if (w == frameW_ && h == frameH_) return;
         pointers_.cancelAll();  // held fingers would jump to other design points
         deliverTouches();
         gust::Director::getInstance()->setFrameSize(float(w), float(h));
-        frame_ = gust::Image(w, h);
+        if (gpu_)
+            emscripten_set_canvas_element_size("#canvas", w, h);
+        else
+            frame_ = gust::Image(w, h);
+        frameW_ = w;
+        frameH_ = h;
         if (started() && !manual_) present();
     }
     const desktop::Viewport& viewport() const { return view_; }
@@ -229,14 +279,42 @@ private:
     }
 
     void present() {
-        if (!frameDirty_ || frame_.empty()) return;
+        if (!frameDirty_ || frameW_ < 1 || frameH_ < 1 || gpuLost_) return;
         double t0 = emscripten_get_now();
-        gust::Director::getInstance()->render(frame_);
-        makeOpaque(frame_);
+        if (gpu_) {
+            gpu_->setFrame(0, 0, frameW_, frameH_, frameH_);
+            gust::Director::getInstance()->render(*gpuRenderer_);
+        } else {
+            gust::Director::getInstance()->render(frame_);
+            makeOpaque(frame_);
+            showFrame(frame_.data(), frame_.width(), frame_.height());
+        }
         stats_.drawn++;
         stats_.drawSeconds += (emscripten_get_now() - t0) / 1000;
-        showFrame(frame_.data(), frame_.width(), frame_.height());
         frameDirty_ = false;
+    }
+
+    // The browser took the context away (a driver reset, too many pages): nothing is drawn
+    // until it gives it back; every picture lives in memory and is uploaded again then.
+    static EM_BOOL contextLost(int, const void*, void* self) {
+        auto* session = static_cast<Session*>(self);
+        session->gpu_->contextLost();
+        session->gpuLost_ = true;
+        gust::log("breezle: the WebGL context was lost");
+        return EM_TRUE;
+    }
+    static EM_BOOL contextRestored(int, const void*, void* self) {
+        auto* session = static_cast<Session*>(self);
+        std::string why;
+        emscripten_webgl_make_context_current(session->context_);
+        if (!session->gpu_->restore(loadWebGl, &why)) {
+            gust::log("breezle: the WebGL context cannot be used again: %s", why.c_str());
+            return EM_TRUE;
+        }
+        session->gpuLost_ = false;
+        session->frameDirty_ = true;
+        gust::log("breezle: the WebGL context is back");
+        return EM_TRUE;
     }
 
     void deliverTouches() {
@@ -255,7 +333,12 @@ private:
     desktop::PointerInput pointers_;
     desktop::FramePacer pacer_;
     desktop::Viewport view_;
-    gust::Image frame_;
+    gust::Image frame_;  // the software renderer's
+    int frameW_ = 0, frameH_ = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    std::unique_ptr<gust::GlRenderBackend> gpu_;
+    std::unique_ptr<gust::Renderer> gpuRenderer_;
+    bool gpuLost_ = false;
     int pendingBacks_ = 0;
     bool frameDirty_ = true;
     bool background_ = false;
@@ -317,6 +400,7 @@ int main(int argc, char** argv) {
     web::g_session = &session;
     session.configure(argc, argv);
     session.setUpEngine();
+    session.openGpu();
     web::pageReady();
     return 0;
 }

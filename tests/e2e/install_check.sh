@@ -50,9 +50,11 @@ kill -TERM $game 2>/dev/null
 wait $game
 rc=$?
 [ $rc -eq 0 ] || { cat "$work/stderr"; fail "installed program exit $rc"; }
-grep -q "assets $prefix/share/breezle/assets" "$work/stderr" || { cat "$work/stderr"; fail "assets not found"; }
-grep -q "cannot load\|no asset pack" "$work/stderr" && { cat "$work/stderr"; fail "missing pictures"; }
-grep -q '"Breezle: Main screen"' "$work/stderr" || { cat "$work/stderr"; fail "main menu not reached"; }
+# The terminal has only notices; the game's lines are in the log in the data folder.
+log=$work/home/.local/share/breezle/breezle.log
+grep -q "assets $prefix/share/breezle/assets" "$log" || { cat "$work/stderr" "$log"; fail "assets not found"; }
+grep -q "cannot load\|no asset pack" "$work/stderr" "$log" && { cat "$work/stderr" "$log"; fail "missing pictures"; }
+grep -q '"Breezle: Main screen"' "$log" || { cat "$work/stderr" "$log"; fail "main menu not reached"; }
 [ -s "$work/shot.png" ] || fail "no screenshot"
 [ -z "$(ls -A "$work/empty")" ] || fail "wrote into the folder it was started from"
 [ -d "$work/home/.local/share/breezle" ] || fail "no data folder under the home"

@@ -22,7 +22,11 @@
 //
 // usage: node browser_check.mjs --site DIR --script FILE --offline-script FILE
 //        --device-script FILE --device-language CODE --texts FILE --shots DIR --seed N
-//        [--chromium PATH] [--playwright DIR]
+//        [--chromium PATH] [--playwright DIR] [--renderer webgl2|software]
+// --renderer: the one the page must report in window.breezleRenderer; "software" also takes
+// WebGL away from the browser, so that the page falls back to its canvas. With WebGL 2 the
+// first visit also loses and restores the context after its script and shoots the canvas
+// again (after-context-loss.png).
 import { createServer } from "node:http";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -252,9 +256,11 @@ const deviceEvents = compile(options["device-script"]);
 const texts = readTexts(options.texts);
 mkdirSync(options.shots, { recursive: true });
 const profile = mkdtempSync(join(tmpdir(), "breezle-chromium-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+// WebGL 2 through ANGLE on SwiftShader, Chromium's software GPU (there is no real one here).
+const args = ["--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
+  "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
   "--autoplay-policy=no-user-gesture-required"];
+if (options.renderer === "software") args.push("--disable-webgl");
 let server = await serve(options.site, 0);
 const port = server.address().port;
 const url = `http://127.0.0.1:${port}/index.html`;
@@ -289,6 +295,32 @@ try {
     `the first load transferred ${firstLoad.bytes} bytes before the start button (at most ${kFirstLoadLimit})`);
   await play(page, events, (e) => { throw new Error(`"${e.kind}" belongs to the offline script`); });
   const stepped = await page.evaluate(() => Module.breezlePage.frameTimes());
+  const renderer = await page.evaluate(() => window.breezleRenderer);
+  if (options.renderer)
+    check(renderer === options.renderer, `the page draws with ${renderer}, not ${options.renderer}`);
+  if (renderer === "webgl2") {
+    // The browser takes the context away and gives it back: the page draws the same picture
+    // again (the last shot's), everything uploaded anew from memory.
+    const stage = await page.evaluate(async () => {
+      const canvas = document.getElementById("canvas");
+      const lose = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+      const event = (name) => Promise.race([
+        new Promise((done) => canvas.addEventListener(name, () => done(true), { once: true })),
+        new Promise((done) => setTimeout(() => done(false), 10000))]);
+      const lost = event("webglcontextlost");
+      lose.loseContext();
+      if (!(await lost)) return "no webglcontextlost event";
+      // The browser decides whether it may restore once the event has gone round.
+      await new Promise((done) => setTimeout(done, 0));
+      const restored = event("webglcontextrestored");
+      lose.restoreContext();
+      if (!(await restored)) return "no webglcontextrestored event";
+      return "";
+    });
+    check(!stage, `losing the WebGL context: ${stage}`);
+    await page.evaluate(() => Module._web_advance(0, 1));
+    writeFileSync(join(options.shots, "after-context-loss.png"), await page.locator("#canvas").screenshot());
+  }
 
   // 2. Installable and kept for playing offline.
   const manifest = await manifestOf(page);
@@ -397,7 +429,7 @@ try {
     failed = true;
     console.error("browser_check: the page reported:\n  " + problems.join("\n  "));
   }
-  console.log(JSON.stringify({ firstLoad, firstVisitBytes, offlineReadyMs, language, manifest, stepped, running }));
+  console.log(JSON.stringify({ renderer, firstLoad, firstVisitBytes, offlineReadyMs, language, manifest, stepped, running }));
 } catch (e) {
   failed = true;
   console.error("browser_check: " + (e instanceof CheckFailed ? e.message : e && e.stack ? e.stack : e));

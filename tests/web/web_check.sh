@@ -58,7 +58,7 @@ done
 if ! node "$root/tests/web/browser_check.mjs" --site "$build/web" --script "$script" \
     --offline-script "$root/tests/web/offline.txt" --device-script "$device_script" \
     --device-language zh --texts "$root/tools/assetgen/TextTable.txt" \
-    --shots "$work/browser" --seed "$seed" --playwright "$modules" \
+    --shots "$work/browser" --seed "$seed" --playwright "$modules" --renderer webgl2 \
     >"$work/browser.json" 2>"$work/browser.txt"; then
     cat "$work/browser.txt"
     echo "web check: the browser run failed"
@@ -79,7 +79,19 @@ for shot in "$work"/headless/*.png; do
     most=0.01
     case $name in zh-*) most=0.001 ;; esac
     node "$root/tests/web/compare_png.mjs" "$shot" "$work/browser/$name" "$most" || rc=1
+    # The page draws with WebGL 2: the comparison the desktop window's two renderers are held to.
+    read -r _ psnr _ flat _ < <("$build/tools/shots/breezle-shots" compare "$shot" "$work/browser/$name")
+    echo "  $name: PSNR $psnr dB, $flat away from edges"
+    awk -v p="$psnr" 'BEGIN { exit !(p < 35) }' && { echo "web check: $name too far from the headless shot"; rc=1; }
+    [ "${flat:-999}" -le 12 ] || { echo "web check: $name differs away from edges"; rc=1; }
 done
+# After a lost and restored WebGL context the page showed its first script's last shot again.
+last=$(grep -o '^shot [^ ]*' "$script" | tail -n 1 | cut -d' ' -f2)
+if ! cmp -s <("$build/tools/shots/breezle-shots" compare "$work/browser/$last.png" "$work/browser/after-context-loss.png" 2>&1 | cut -d' ' -f1-4) \
+    <(echo "psnr 99.00 flat-max-diff 0"); then
+    echo "web check: after a lost WebGL context the page does not show $last again"
+    rc=1
+fi
 # The main menu the page reached offline is the one of the first visit.
 node "$root/tests/web/compare_png.mjs" "$work/headless/menu.png" "$work/browser/offline-menu.png" || rc=1
 exit $rc

@@ -6,12 +6,18 @@
 //       For each box, given in design points (1024 x 768, y up, scaled to the picture's size),
 //       prints how many of its pixels are opaque (alpha 128 or more) and lie within TOL of the
 //       colour R G B in every channel.
+//   breezle-shots compare REFERENCE.png OTHER.png [DIFF.png]
+//       Prints "psnr DB flat-max-diff N flat-pixels M": how far OTHER is from REFERENCE (the
+//       same picture drawn by another renderer), see Compare.h. DIFF shows where they differ
+//       (the difference four times over, on black).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Compare.h"
 #include "Shrink.h"
 #include "render/Image.h"
 
@@ -22,7 +28,8 @@ constexpr double kDesignWidth = 1024, kDesignHeight = 768;
 int usage() {
     std::fputs(
         "usage: breezle-shots shrink WIDTH HEIGHT IN.png OUT.png\n"
-        "       breezle-shots count IN.png R G B TOL X0 Y0 X1 Y1 [X0 Y0 X1 Y1 ...]\n",
+        "       breezle-shots count IN.png R G B TOL X0 Y0 X1 Y1 [X0 Y0 X1 Y1 ...]\n"
+        "       breezle-shots compare REFERENCE.png OTHER.png [DIFF.png]\n",
         stderr);
     return 2;
 }
@@ -52,6 +59,38 @@ int shrinkCommand(const std::vector<std::string>& a) {
     if (!small.savePng(a[3], !small.isOpaque(), &error)) {
         std::fprintf(stderr, "breezle-shots: %s: %s\n", a[3].c_str(), error.c_str());
         return 1;
+    }
+    return 0;
+}
+
+int compareCommand(const std::vector<std::string>& a) {
+    if (a.size() != 2 && a.size() != 3) return usage();
+    const std::optional<gust::Image> reference = load(a[0]), other = load(a[1]);
+    if (!reference || !other) return 1;
+    const shots::Difference d = shots::compare(*reference, *other);
+    if (!d.sameSize) {
+        std::fprintf(stderr, "breezle-shots: %s and %s differ in size\n", a[0].c_str(),
+                     a[1].c_str());
+        return 1;
+    }
+    std::printf("psnr %.2f flat-max-diff %d flat-pixels %ld\n", d.psnr, d.flatMaxDiff,
+                d.flatPixels);
+    if (a.size() == 3) {
+        gust::Image diff(reference->width(), reference->height());
+        for (int y = 0; y < diff.height(); ++y)
+            for (int x = 0; x < diff.width(); ++x) {
+                gust::Color4B p = reference->pixel(x, y), q = other->pixel(x, y);
+                auto amplified = [](int u, int v) {
+                    return uint8_t(std::min(255, 4 * std::abs(u - v)));
+                };
+                diff.setPixel(x, y,
+                              {amplified(p.r, q.r), amplified(p.g, q.g), amplified(p.b, q.b), 255});
+            }
+        std::string error;
+        if (!diff.savePng(a[2], false, &error)) {
+            std::fprintf(stderr, "breezle-shots: %s: %s\n", a[2].c_str(), error.c_str());
+            return 1;
+        }
     }
     return 0;
 }
@@ -94,5 +133,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "shrink") return shrinkCommand(args);
     if (command == "count") return countCommand(args);
+    if (command == "compare") return compareCommand(args);
     return usage();
 }

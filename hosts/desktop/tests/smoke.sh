@@ -27,9 +27,10 @@ echo "Xvfb on $DISPLAY"
 
 # The mixer backend runs against SDL's file-writing audio driver: real mixing, no sound card.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-# Xvfb has no graphics card: SDL's own software renderer draws straight into the X window
-# instead of going through an emulated OpenGL. (The emulated driver is unloaded at exit, after
-# which the sanitizer build cannot tell its bookkeeping from a leak.)
+# Xvfb has no graphics card: the engine's software renderer and SDL's own draw straight into
+# the X window instead of going through an emulated OpenGL. (The emulated driver is unloaded at
+# exit, after which the sanitizer build cannot tell its bookkeeping from a leak; the GPU
+# renderer has its own tests, desktop_gl_renderer and desktop_renderers.)
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 # SDL drops a click that reaches it within 10 ms of the window gaining the focus (the click that
 # activates a window). A busy game reads both from its queue at once, so the test's clicks,
@@ -37,7 +38,8 @@ export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 export SDL_MOUSE_FOCUS_CLICKTHROUGH=1
 # No --quit-after: each step waits for the game to report what it did, and the game is told
 # to quit (SIGTERM, as a desktop does) once the last one is seen. Under load it is only slower.
-args=(--data "$work/data" --trace-input --shot "$work/shot.png" --seed 3)
+# --verbose: the start-up line the first step waits for goes to the terminal too.
+args=(--renderer software --verbose --data "$work/data" --trace-input --shot "$work/shot.png" --seed 3)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
@@ -178,7 +180,7 @@ for display in "" ":9999"; do
 done
 
 # Without an audio device the game plays silently, saying so once.
-SDL_AUDIODRIVER=no-such-driver "$bin" --data "$work/data3" --quit-after 0.5 >/dev/null 2>"$work/silent.err"
+SDL_AUDIODRIVER=no-such-driver "$bin" --renderer software --data "$work/data3" --quit-after 0.5 >/dev/null 2>"$work/silent.err"
 rc=$?
 if [ $rc -ne 0 ] || [ "$(grep -c 'no audio device' "$work/silent.err")" -ne 1 ]; then
     echo "FAIL: without audio: exit $rc, stderr:"; cat "$work/silent.err"; exit 1

@@ -47,6 +47,7 @@ TEST(DesktopOptions, DefaultsComeFromTheUserAndTheBuild) {
     EXPECT_EQ(p.options.windowHeight, 768);
     EXPECT_FALSE(p.options.seedGiven);
     EXPECT_LT(p.options.quitAfter, 0);
+    EXPECT_FALSE(p.options.verbose) << "the terminal shows notices only";
 
     fs::path root = fs::path(TEST_BINARY_DIR) / "options_exe";
     fs::create_directories(root / "hosts/desktop");
@@ -60,7 +61,8 @@ TEST(DesktopOptions, OptionsOverTheDefaults) {
                     "--window", "800x600",    "--lang",          "ko",
                     "--seed",   "7",          "--analytics-url", "http://127.0.0.1:9/c",
                     "--scale",  "-89",        "--quit-after",    "2.5",
-                    "--shot",   "/tmp/s.png", "--trace-input",   "--stats"});
+                    "--shot",   "/tmp/s.png", "--trace-input",   "--stats",
+                    "--verbose"});
     ASSERT_TRUE(p.ok);
     const auto& o = p.options;
     EXPECT_EQ(o.assets, "/a");
@@ -76,6 +78,7 @@ TEST(DesktopOptions, OptionsOverTheDefaults) {
     EXPECT_EQ(o.shot, "/tmp/s.png");
     EXPECT_TRUE(o.traceInput);
     EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.verbose);
 }
 
 TEST(DesktopOptions, BadOptionsStopWithExitCodeTwo) {

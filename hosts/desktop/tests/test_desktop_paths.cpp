@@ -51,6 +51,26 @@ TEST(DesktopPaths, PicturesLineOfUserDirs) {
         EXPECT_EQ(picturesDirFromUserDirs(c.text, "/home/kim"), c.expected) << c.text;
 }
 
+TEST(DesktopPaths, FoldersAsAParentReadsThem) {
+    struct Case {
+        const char* folder;
+        const char* home;
+        const char* shown;
+    } cases[] = {
+        {"/home/kim/Pictures/Breezle", "/home/kim", "Pictures/Breezle"},
+        {"/home/kim/Pictures/Breezle/", "/home/kim/", "Pictures/Breezle"},
+        {"/home/kim/./Bilder//Breezle", "/home/kim", "Bilder/Breezle"},
+        {"/home/kimberly/Pictures", "/home/kim", "/home/kimberly/Pictures"},
+        {"/srv/photos/Breezle", "/home/kim", "/srv/photos/Breezle"},
+        {"/home/kim", "/home/kim", "/home/kim"},
+        {"/home/Breezle", "/home/kim", "/home/Breezle"},
+        {"/home/kim/Pictures", "", "/home/kim/Pictures"},
+        {"/home/kim/Pictures", "/", "/home/kim/Pictures"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folderForPeople(c.folder, c.home), c.shown) << c.folder << " in " << c.home;
+}
+
 TEST(DesktopPaths, PicturesFolderPrefersTheVariableThenUserDirsThenHome) {
     fs::path config = freshDir("paths_config");
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";

@@ -72,12 +72,16 @@ TEST_F(SharePicture, RefusesNamesOutsideTheWritableFolderAndMissingFiles) {
 }
 
 TEST_F(SharePicture, TheShareCallOfTheGameCopiesAndAnswersOnlyAfterwards) {
-    std::vector<std::string> posted, logged;
+    std::vector<std::string> posted, logged, copied;
     int sink = gust::Log::addSink([&](const std::string& line) { logged.push_back(line); });
     gust::Log::setStderr(false);
     gust::FileUtils::shared().setWritablePath(data.string());
     gust::JavaBridge::shared().setBackend(std::make_unique<desktop::DesktopJavaBridge>(
-        pictures.string(), [&](const std::string& name) { posted.push_back(name); }));
+        pictures.string(), [&](const std::string& name) { posted.push_back(name); },
+        [&](desktop::DesktopJavaBridge::Copied what, const std::string& path) {
+            EXPECT_EQ(what, desktop::DesktopJavaBridge::Copied::Share);
+            copied.push_back(path);
+        }));
     auto& bridge = gust::JavaBridge::shared();
 
     EXPECT_TRUE(bridge.callStaticMethod("com/quenda/breezle/breezle", "showMore",
@@ -91,6 +95,8 @@ TEST_F(SharePicture, TheShareCallOfTheGameCopiesAndAnswersOnlyAfterwards) {
     EXPECT_TRUE(bridge.callStaticMethod("org/game/Bridge", "SaveImageAndroidJNI",
                                         "(Ljava/lang/String;)V", {"../../etc/passwd"}));
     EXPECT_EQ(posted.size(), 1u) << "a refused share is not reported as done";
+    ASSERT_EQ(copied.size(), 1u) << "the window names where the one copy went";
+    EXPECT_EQ(fs::path(copied[0]).parent_path(), pictures / "Breezle");
 
     std::string all;
     for (const auto& l : logged) all += l + "\n";
@@ -132,14 +138,20 @@ TEST_F(SharePicture, TheGameLearnsWhetherTheGalleryTookThePhoto) {
     std::ofstream(data / "Image_Save_Plaster.png", std::ios::binary) << "photo";
     gust::Log::setStderr(false);
     gust::FileUtils::shared().setWritablePath(data.string() + "/");
-    gust::JavaBridge::shared().setBackend(
-        std::make_unique<desktop::DesktopJavaBridge>(pictures.string(), [](const std::string&) {}));
+    std::vector<std::string> copied;
+    gust::JavaBridge::shared().setBackend(std::make_unique<desktop::DesktopJavaBridge>(
+        pictures.string(), [](const std::string&) {},
+        [&](desktop::DesktopJavaBridge::Copied what, const std::string& path) {
+            EXPECT_EQ(what, desktop::DesktopJavaBridge::Copied::Photo);
+            copied.push_back(path);
+        }));
     auto& bridge = gust::JavaBridge::shared();
     const char* sig = "(Ljava/lang/String;)V";
     EXPECT_TRUE(bridge.callStaticMethod("com/quenda/breezle/NativeBridge", "saveToGallry", sig,
                                         {data.string() + "/Image_Save_Plaster.png"}));
     EXPECT_FALSE(bridge.callStaticMethod("com/quenda/breezle/NativeBridge", "saveToGallry", sig,
                                          {"/etc/passwd"}));
+    EXPECT_EQ(copied.size(), 1u) << "only the photo that was copied is named";
     gust::JavaBridge::shared().setBackend(nullptr);
     gust::Log::setStderr(true);
 }

@@ -9,7 +9,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
 (function () {
   const canvas = document.getElementById("canvas");
-  const context = canvas.getContext("2d", { alpha: false });
+  // Taken when the first software frame comes: a canvas the game draws on with WebGL 2 can
+  // have no other context.
+  let context = null;
   const screens = {
     loading: document.getElementById("loading"),
     tap: document.getElementById("tap"),
@@ -55,12 +57,16 @@ var Module = typeof Module !== "undefined" ? Module : {};
     canvas.style.height = v[3] + "px";
   }
   window.addEventListener("resize", layout);
+  // The game rebuilds its WebGL objects when the browser gives a lost context back; without
+  // this the browser never would.
+  canvas.addEventListener("webglcontextlost", (e) => e.preventDefault());
 
   function showFrame(pixels, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
+    if (!context) context = canvas.getContext("2d", { alpha: false });
     const view = new Uint8ClampedArray(Module.HEAPU8.buffer, pixels, width * height * 4);
     context.putImageData(new ImageData(view, width, height), 0, 0);
   }

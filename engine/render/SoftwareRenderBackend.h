@@ -1,0 +1,35 @@
+#pragma once
+// The reference backend: the software rasterizer drawing into an Image in memory. The same
+// calls always give the same bytes.
+#include "render/Rasterizer.h"
+#include "render/RenderBackend.h"
+
+namespace gust {
+
+class SoftwareRenderBackend : public RenderBackend {
+public:
+    explicit SoftwareRenderBackend(Image* surface = nullptr) : raster_(surface) {}
+
+    void setSurface(Image* surface) { raster_.setSurface(surface); }
+    Rasterizer& rasterizer() { return raster_; }
+
+    int surfaceWidth() const override;
+    int surfaceHeight() const override;
+    Image* surfaceImage() override { return raster_.surface(); }
+
+    void clear(Color4B c, const DrawState& state) override;
+    void clearFrame(Color4B c, const DrawState& state) override;
+    void finish() override { raster_.flushClear(); }
+    void fillPolygon(std::span<const Vec2> points, Color4B c, const DrawState& state) override;
+    void fillCapsule(Vec2 a, Vec2 b, float radius, Color4B c, const DrawState& state) override;
+    void drawTexture(const TextureDraw& draw, const DrawState& state) override;
+    long takeDrawCount() override;
+
+private:
+    void apply(const DrawState& state);
+
+    Rasterizer raster_;
+    long draws_ = 0;
+};
+
+}  // namespace gust
