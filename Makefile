@@ -1,6 +1,8 @@
 # Breezle: the two commands of the README, and a few more.
 #   make play   build everything and open the game (desktop window; headless demo without a display)
 #   make test   install what is missing, build, run every test
+#   make check  the fast loop: build and run the engine and game tests only (seconds)
+#   make gates  the cheap checks CI starts with: formatting, the kite tables regenerated
 #   make demo   play the whole game headless; make screenshots  the README's gallery from it
 #   make web    the game as a web page in build/web; make web-serve serves it on 127.0.0.1
 PRESET ?= default
@@ -10,7 +12,7 @@ DATA   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/breezle
 
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build test test-asan monkey fuzz kill-test play demo screenshots install package bench format clean web web-serve
+.PHONY: deps configure build test check gates test-asan monkey fuzz kill-test play demo screenshots install package bench format clean web web-serve
 
 deps:
 	@bash scripts/deps.sh
@@ -23,6 +25,17 @@ build: configure
 
 test: build
 	@bash scripts/test.sh $(BUILD) $(JOBS) --timeout 300
+
+# The loop to run after each change: the two unit-test binaries and what they need, then
+# their tests; the e2e scripts, the desktop host, packaging and the browser are left to make test.
+check: configure
+	@bash scripts/build.sh $(BUILD) $(JOBS) engine_tests game_tests
+	@bash scripts/test.sh $(BUILD) $(JOBS) -L '^(engine|game)$$'
+
+# What CI checks before it builds anything: every tracked C++ file formatted, and the
+# generated part of the kite tables the same as the generator writes it today.
+gates: deps
+	@bash scripts/gates.sh
 
 test-asan: deps
 	@cmake --preset asan $(if $(CI),-DBREEZLE_WERROR=ON) >/dev/null

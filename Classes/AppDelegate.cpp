@@ -3,7 +3,7 @@
 #include "FallbackFonts.h"
 #include "GameGlobals.h"
 #include "KiteSaveSet.h"
-#include "SplashScreen.h"
+#include "Routes.h"
 #include "VexMultiLanguageString.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -32,7 +32,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // No frame-rate overlay in this engine; the frame interval is all there is to set.
     director->setAnimationInterval(1.0 / 60);
-    director->runWithScene(SplashScreen::scene());
+    director->runWithScene(Routes::scene(Route::Splash));
 
     demoClass::Initialize_AdmobBanner();
     demoClass::LoadVEXPromotion();

@@ -2,7 +2,7 @@
 
 #include "GameGlobals.h"
 #include "GoogleAnalytics.h"
-#include "Level_Screen.h"
+#include "Routes.h"
 #include "ViewScale.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -19,16 +19,6 @@ constexpr float kBackKeyFadeSeconds = 1.0f;
 }  // namespace
 
 namespace ScreenFlow {
-
-std::function<Scene*()>& levelMapSceneFactory() {
-    static std::function<Scene*()> factory;
-    return factory;
-}
-
-Scene* levelMapScene() {
-    auto& factory = levelMapSceneFactory();
-    return factory ? factory() : Level_Screen::scene();
-}
 
 void replaceScene(Scene* next, float seconds) {
     if (!next) {
@@ -80,7 +70,7 @@ void standardBackKey(Layer* layer, InputGate& gate) {
     layer->stopAllActions();
     layer->unscheduleAllSelectors();
     SoundEngine::shared().stopAllEffects();
-    gate.leave(levelMapScene(), kBackKeyFadeSeconds);
+    gate.leave(Routes::scene(Route::LevelMap), kBackKeyFadeSeconds);
 }
 
 bool playThrottled(Layer* layer, ThrottledEffect& effect, const std::string& file,

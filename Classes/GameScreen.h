@@ -63,11 +63,6 @@ struct ScreenStartup {
 };
 
 namespace ScreenFlow {
-// The level map's scene, built on demand: by the factory when one is set (tests use it to
-// watch the change), else the level map screen itself.
-std::function<gust::Scene*()>& levelMapSceneFactory();
-gust::Scene* levelMapScene();
-
 // Replaces the running scene through a round fade of `seconds` (0: no transition). A null
 // scene is logged and leaves the running one in place. Screens leave through their gate.
 void replaceScene(gust::Scene* next, float seconds);

@@ -7,7 +7,7 @@
 #include "GameGlobals.h"
 #include "LabelWrapText.h"
 #include "LanguageSelection.h"
-#include "Level_Screen.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "VexMultiLanguageString.h"
@@ -20,6 +20,7 @@
 #include "render/Label.h"
 
 using namespace gust;
+using namespace Motions;
 using namespace ScreenNodes;
 
 namespace {
@@ -91,7 +92,13 @@ void setMusicVolume(float onVolume) {
 // The main menu runs its own timeline of input switches (its title song turns touch off and on
 // again), so it declares none here.
 const ScreenStartup HelloWorld::kStartup = {
-    "HelloWorld", "Breezle: Main screen", ScreenStartup::kUnchanged, CacheEmptied::AtEnd, {}, {}};
+    .screen = "HelloWorld",
+    .reportedName = "Breezle: Main screen",
+    .runningLevel = ScreenStartup::kUnchanged,
+    .textureCache = CacheEmptied::AtEnd,
+    .touch = {},
+    .backKeyAfter = {},
+};
 
 bool HelloWorld::init() {
     if (!initHead()) return false;
@@ -251,7 +258,7 @@ void HelloWorld::cancelTouchOn() {
 }
 
 void HelloWorld::Navigation() {
-    gate().leave(Level_Screen::scene(), kFadeToLevelMap);
+    gate().leave(Routes::scene(Route::LevelMap), kFadeToLevelMap);
 }
 
 void HelloWorld::MultiLanguage_Action() {

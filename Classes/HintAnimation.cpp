@@ -172,8 +172,9 @@ void HintAnimation::setScalingEffect(Node* node, float delay) {
     scheduleOnce(&HintAnimation::scale_start, delay);
 }
 
+// A node taken off the scene meanwhile gets no pulse: it would hold the node for ever.
 void HintAnimation::scale_start(float) {
-    if (scalingTarget_) pulseForever(scalingTarget_.get());
+    if (scalingTarget_ && scalingTarget_->isRunning()) pulseForever(scalingTarget_.get());
     scalingTarget_ = nullptr;
 }
 

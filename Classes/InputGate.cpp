@@ -32,6 +32,12 @@ void InputGate::touchAfter(float seconds, bool on, const std::string& name) {
     after(seconds, name, [layer, on] { layer->setTouchEnabled(on); });
 }
 
+void InputGate::touchNow(bool on, const std::string& name) {
+    cancel(name);
+    if (on && (leaving_ || leaveClaimed_)) return;  // a leave keeps input off
+    layer_->setTouchEnabled(on);
+}
+
 void InputGate::backKeyAfter(float seconds, const std::string& name) {
     Layer* layer = layer_;
     after(seconds, name, [layer] { layer->setKeypadEnabled(true); });

@@ -27,6 +27,9 @@ public:
     void lockTouch(float seconds);
     // Touch switched to `on` after `seconds`, under its own key `name` (several may be pending).
     void touchAfter(float seconds, bool on, const std::string& name = "touch");
+    // Touch switched to `on` at once; a pending switch under `name` is cancelled, so it cannot
+    // undo this one later. Never switches touch on once a leave is claimed.
+    void touchNow(bool on, const std::string& name = "touch");
     // The back key switched on after `seconds`.
     void backKeyAfter(float seconds, const std::string& name = "backKey");
     // Runs `then` once after `seconds` under "gate.<name>"; arming a name again re-times it and

@@ -4,9 +4,10 @@
 
 #include "FallbackFonts.h"
 #include "GameGlobals.h"
-#include "HelloWorld.h"
+#include "GameScreen.h"
 #include "InputGate.h"
 #include "LayerScene.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "audio/SoundEngine.h"
@@ -137,9 +138,9 @@ void LanguageSelection::flagTapped(int n) {
 
 void LanguageSelection::navigate(float) {
     if (InputGate* gate = InputGate::of(this))
-        gate->leave(HelloWorld::scene(), 0);
+        gate->leave(Routes::scene(Route::MainMenu), 0);
     else
-        ScreenFlow::replaceScene(HelloWorld::scene(), 0);
+        ScreenFlow::replaceScene(Routes::scene(Route::MainMenu), 0);
 }
 
 void LanguageSelection::record(const TouchSet& touches) {

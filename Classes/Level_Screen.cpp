@@ -5,14 +5,9 @@
 #include <utility>
 
 #include "GameGlobals.h"
-#include "HelloWorld.h"
 #include "LabelWrapText.h"
 #include "LanguageSelection.h"
-#include "Phase1_CutTheKite.h"
-#include "Phase3_Knot.h"
-#include "Phase5_FlyTheKite.h"
-#include "Phase5_UseFly.h"
-#include "phase2_decoration.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "VexMultiLanguageString.h"
@@ -24,6 +19,7 @@
 #include "render/Label.h"
 
 using namespace gust;
+using namespace Motions;
 using namespace ScreenNodes;
 
 namespace {
@@ -50,24 +46,6 @@ bool isSmallerTree(int number) {
     return number == 11 || number == 12 || number == 13 || number == 16;
 }
 
-// What each level opens, from the phases' own start-up values.
-struct LevelPhase {
-    const char* phase;
-    Scene* (*scene)();
-    bool resetsPaperAndShape;  // opened directly, the phase starts from paper and shape 1
-    int level;
-};
-template <class Phase>
-LevelPhase levelPhase() {
-    const ScreenStartup& s = Phase::kStartup;
-    return {s.screen, &Phase::scene, s.levelMap.resetsPaperAndShape, s.levelMap.level};
-}
-// In the order of the levels.
-const LevelPhase kLevelPhases[] = {
-    levelPhase<Phase3_Knot>(),   levelPhase<Phase1_CutTheKite>(), levelPhase<phase2_decoration>(),
-    levelPhase<Phase5_UseFly>(), levelPhase<Phase5_FlyTheKite>(),
-};
-
 constexpr float kLeaveDelay = 1.0f;
 constexpr float kFadeToPhase = 1.0f;
 constexpr float kFadeBackButton = 0.5f;
@@ -76,8 +54,13 @@ constexpr float kFadeBackKey = 1.5f;
 }  // namespace
 
 const ScreenStartup Level_Screen::kStartup = {
-    "Level_Screen",        "Breezle: Level screen", ScreenStartup::kUnchanged,
-    CacheEmptied::AtStart, {{2.5f, true}},          {2.0f}};
+    .screen = "Level_Screen",
+    .reportedName = "Breezle: Level screen",
+    .runningLevel = ScreenStartup::kUnchanged,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = 2.5f, .on = true}},
+    .backKeyAfter = {2.0f},
+};
 
 bool Level_Screen::init() {
     if (!initHead()) return false;
@@ -328,8 +311,7 @@ bool Level_Screen::chooseLevelAt(const Vec2& p) {
         // A level whose phase is not in the game leaves nothing to wait for: the map stays
         // as it is, input on.
         if (!opensAPhase(level)) {
-            log("Level_Screen: level %d opens %s, which is not in the game yet", level,
-                kLevelPhases[level - 1].phase);
+            log("Level_Screen: level %d opens no screen yet", level);
             return true;
         }
         levelTapped(level, at);
@@ -351,25 +333,27 @@ void Level_Screen::levelTapped(int level, const Vec2& sparkleAt) {
 }
 
 bool Level_Screen::opensAPhase(int level) {
-    return level >= 1 && level <= 5 && kLevelPhases[level - 1].scene != nullptr;
+    return Routes::level(level) != nullptr;
 }
 
 void Level_Screen::Navigate(float) {
-    if (chosenLevel_ < 1 || chosenLevel_ > 5) return;
-    const LevelPhase& entry = kLevelPhases[chosenLevel_ - 1];
+    const Routes::LevelRoute* route = Routes::level(chosenLevel_);
+    if (!route) return;
+    // Opened from the map, a phase reads its entry from its own start-up values.
+    const ScreenStartup& phase = *route->startup;
     ShowHelp = 0;
     isFromLevel = 1;
-    if (entry.resetsPaperAndShape) {
+    if (phase.levelMap.resetsPaperAndShape) {
         WhichPaper = 1;
         WhichShape = 1;
     }
-    if (entry.level != chosenLevel_)
-        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_, entry.phase,
-            entry.level);
-    Scene* next = entry.scene ? entry.scene() : nullptr;
+    if (phase.levelMap.level != chosenLevel_)
+        log("Level_Screen: level %d opens %s, which belongs to level %d", chosenLevel_,
+            phase.screen, phase.levelMap.level);
+    Scene* next = Routes::scene(route->route);
     if (!next) {
         // Nothing to leave for after all: give the map its input back.
-        log("Level_Screen: level %d could not open %s; the map stays", chosenLevel_, entry.phase);
+        log("Level_Screen: level %d could not open %s; the map stays", chosenLevel_, phase.screen);
         chosenLevel_ = 0;
         gate().dropClaim();
         Set_Touch_On();
@@ -401,7 +385,7 @@ void Level_Screen::backTapped() {
 void Level_Screen::Back_Action() {
     demoClass::VEXPromotion_ShowHomeScreenPopup(false);
     isFromLevel = 1;
-    gate().leave(HelloWorld::scene(), kFadeBackButton);
+    gate().leave(Routes::scene(Route::MainMenu), kFadeBackButton);
 }
 
 void Level_Screen::Random_Animation(float) {
@@ -476,5 +460,5 @@ void Level_Screen::keyBackClicked() {
     stopAllActions();
     unscheduleAllSelectors();
     SoundEngine::shared().stopAllEffects();
-    gate().leave(HelloWorld::scene(), kFadeBackKey);
+    gate().leave(Routes::scene(Route::MainMenu), kFadeBackKey);
 }

@@ -18,6 +18,12 @@ void runPressPulse(Node* button, FiniteTimeAction* then) {
     button->runAction(then ? Sequence::create(grow, back, then) : Sequence::create(grow, back));
 }
 
+void runPressDip(Node* button, FiniteTimeAction* then) {
+    auto* down = ScaleTo::create(0.1f, 0.9f * POSXY_MEAN());
+    auto* back = ScaleTo::create(0.1f, POSX(), POSY());
+    button->runAction(then ? Sequence::create(down, back, then) : Sequence::create(down, back));
+}
+
 Action* runBreathing(Node* node, float seconds, float low, float scale, float delay) {
     const float s = scale * POSXY_MEAN();
     if (delay > 0)

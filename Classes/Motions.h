@@ -17,6 +17,9 @@ void runTurning(gust::Node* button);
 // The press pulse of a round button: to 1.1 in 0.2 s and back to 1.0 in 0.2 s, then `then`
 // (may be null).
 void runPressPulse(gust::Node* button, gust::FiniteTimeAction* then = nullptr);
+// The flying scenes' press: down to 0.9 of the mean layout factor in 0.1 s, back to the layout
+// factors in 0.1 s, then `then` (may be null).
+void runPressDip(gust::Node* button, gust::FiniteTimeAction* then = nullptr);
 
 // Breathing, for ever: (after `delay`) a scale-to of `seconds` to `low` x s, then one back to
 // s, where s is `scale` x the mean layout factor. The next buttons and the tools in a dish.

@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 
 using namespace gust;
+using namespace Motions;
 using namespace ScreenNodes;
 
 namespace {

@@ -10,9 +10,9 @@
 #include "KiteSnapshot.h"
 #include "KiteTables.h"
 #include "ParticleSetup.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "SettingPanel.h"
-#include "phase2_decoration.h"
 #include "actions/Actions.h"
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
@@ -28,16 +28,18 @@ using namespace Phase1_CreateTheKiteParts;
 
 // Touch comes on once the glue tube has arrived (StartPhase).
 const ScreenStartup Phase1_CreateTheKite::kStartup = {
-    "Phase1_CreateTheKite",
-    "Breezle: Phase 1-Create the kits",
-    1,
-    CacheEmptied::AtStart,
-    {{InputSwitch::kAtHead, true}, {InputSwitch::kAtTail, false}},
-    {2.0f},
-    ViewScale::Variant::Logging,
-    LevelMapEntry{},
-    EffectRelease::KeepPlaying,
-    0.7f};
+    .screen = "Phase1_CreateTheKite",
+    .reportedName = "Breezle: Phase 1-Create the kits",
+    .runningLevel = 1,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true},
+              {.after = InputSwitch::kAtTail, .on = false}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {},
+    .effectRelease = EffectRelease::KeepPlaying,
+    .effectHoldSeconds = 0.7f,
+};
 
 bool Phase1_CreateTheKite::init() {
     if (!initHead()) return false;
@@ -186,7 +188,7 @@ bool Phase1_CreateTheKite::beganOnNextButton(Vec2 p) {
 }
 
 void Phase1_CreateTheKite::openDecorationPhase() {
-    gate().leave(phase2_decoration::scene(), kFadeToDecoration);
+    gate().leave(Routes::scene(Route::Decoration), kFadeToDecoration);
 }
 
 void Phase1_CreateTheKite::pickUp(int tool, Vec2 p) {

@@ -12,7 +12,7 @@
 #include "KiteTables.h"
 #include "LabelWrapText.h"
 #include "ParticleSetup.h"
-#include "Phase1_CreateTheKite.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -36,9 +36,16 @@ using namespace Phase1_CutTheKiteParts;
 // ---------------------------------------------------------------------------------------------
 
 const ScreenStartup Phase1_CutTheKite::kStartup = {
-    "Phase1_CutTheKite",         "Breezle: Phase 1-Cut the kits", 1,
-    CacheEmptied::AtStart,       {{InputSwitch::kAtHead, true}},  {2.0f},
-    ViewScale::Variant::Logging, LevelMapEntry{2, false},         EffectRelease::StopThatEffect};
+    .screen = "Phase1_CutTheKite",
+    .reportedName = "Breezle: Phase 1-Cut the kits",
+    .runningLevel = 1,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {.level = 2, .resetsPaperAndShape = false},
+    .effectRelease = EffectRelease::StopThatEffect,
+};
 
 bool Phase1_CutTheKite::init() {
     if (!initHead()) return false;
@@ -366,7 +373,7 @@ void Phase1_CutTheKite::cutComplete() {
 }
 
 void Phase1_CutTheKite::goToStickScene() {
-    if (gate().leave(Phase1_CreateTheKite::scene(), 1.5f)) step_ = Step::Leaving;
+    if (gate().leave(Routes::scene(Route::Sticks), 1.5f)) step_ = Step::Leaving;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "GameSounds.h"
 #include "HintAnimation.h"
 #include "ParticleSetup.h"
-#include "Phase5_FlyTheKite.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -77,14 +77,16 @@ void play(const char* file) {
 }  // namespace
 
 // Touch comes on at the first tick; the back key after 2.0 s.
-const ScreenStartup Phase3_Knot::kStartup = {"Phase3_Knot",
-                                             "Breezle: Phase 3-Knot",
-                                             3,
-                                             CacheEmptied::AtStart,
-                                             {{InputSwitch::kAtHead, false}, {0.0f, true}},
-                                             {2.0f},
-                                             ViewScale::Variant::Standard,
-                                             LevelMapEntry{1, true}};
+const ScreenStartup Phase3_Knot::kStartup = {
+    .screen = "Phase3_Knot",
+    .reportedName = "Breezle: Phase 3-Knot",
+    .runningLevel = 3,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = false}, {.after = 0.0f, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Standard,
+    .levelMap = {.level = 1, .resetsPaperAndShape = true},
+};
 
 bool Phase3_Knot::init() {
     if (!initHead()) return false;
@@ -123,17 +125,17 @@ void Phase3_Knot::enterStep(Step next) {
             swapPinForThread();
             break;
         case Step::PullThrough:
-            dish_hand->setScale(0);
+            dishHand_->setScale(0);
             break;
         case Step::PullKnot:
-            drag_hand->runAction(Sequence::create(DelayTime::create(0.3f), Show::create()));
+            dragHand_->runAction(Sequence::create(DelayTime::create(0.3f), Show::create()));
             break;
         case Step::Ready:
-            tool_dish.flyAlong({{designPoint(kDishGone.x, kDishGone.y), 1.0f, 0.6f}});
+            toolDish_.flyAlong({{designPoint(kDishGone.x, kDishGone.y), 1.0f, 0.6f}});
             Ph3_PartObj->ResetParticle(true, designPoint(500, 500), 0.5f);
-            Motions::runBreathing(next_button, 0.5f, 0.95f);
-            next_button->setOpacity(255);
-            ScreenNodes::markButton(next_button);
+            Motions::runBreathing(nextButton_, 0.5f, 0.95f);
+            nextButton_->setOpacity(255);
+            ScreenNodes::markButton(nextButton_);
             break;
         default:
             break;
@@ -142,29 +144,29 @@ void Phase3_Knot::enterStep(Step next) {
 
 // The kite wobbles over onto its back, its plain paper shows, and the dish flies in.
 void Phase3_Knot::turnKiteOver() {
-    kite_layer->runAction(
+    kiteLayer_->runAction(
         Sequence::create(RotateTo::create(0.8f, 37.2f, -45.2f), RotateTo::create(0.8f, 0, 0)));
-    back_paper->runAction(FadeTo::create(0.8f, 210));
-    tool_dish.flyAlong({{designPoint(kDishIn.x, kDishIn.y), 1.0f, 0.6f}});
-    dish_hand->runAction(Sequence::create(DelayTime::create(1.6f), Show::create()));
+    backPaper_->runAction(FadeTo::create(0.8f, 210));
+    toolDish_.flyAlong({{designPoint(kDishIn.x, kDishIn.y), 1.0f, 0.6f}});
+    dishHand_->runAction(Sequence::create(DelayTime::create(1.6f), Show::create()));
 }
 
 // The pin goes back and the dish flies out of sight and comes back with the thread; nothing
 // can be picked up until it is back.
 void Phase3_Knot::swapPinForThread() {
-    tool_tip->setPosition(kParked);
+    toolTip_->setPosition(kParked);
     holding_ = false;
-    tool_dish.putBack();
-    dish_hand->setVisible(false);
-    dish_pin->stopAllActions();
-    dish_hit_area->setVisible(false);
-    dish_hit_area->runAction(Sequence::create(DelayTime::create(kSwapSeconds), Show::create()));
-    tool_dish.flyAlong({{designPoint(kDishSwapping.x, kDishSwapping.y), 1.0f, 0.3f},
+    toolDish_.putBack();
+    dishHand_->setVisible(false);
+    dishPin_->stopAllActions();
+    dishHitArea_->setVisible(false);
+    dishHitArea_->runAction(Sequence::create(DelayTime::create(kSwapSeconds), Show::create()));
+    toolDish_.flyAlong({{designPoint(kDishSwapping.x, kDishSwapping.y), 1.0f, 0.3f},
                         {designPoint(kDishIn.x, kDishIn.y), 1.0f, 0.2f}});
-    dish_pin->runAction(
+    dishPin_->runAction(
         Sequence::create(DelayTime::create(1.0f), MoveTo::create(0, kParked), Show::create()));
-    dish_thread->runAction(Sequence::create(DelayTime::create(1.0f), Show::create()));
-    dish_hand->runAction(Sequence::create(DelayTime::create(kSwapSeconds), Show::create()));
+    dishThread_->runAction(Sequence::create(DelayTime::create(1.0f), Show::create()));
+    dishHand_->runAction(Sequence::create(DelayTime::create(kSwapSeconds), Show::create()));
 }
 
 void Phase3_Knot::update(float) {
@@ -172,7 +174,7 @@ void Phase3_Knot::update(float) {
 }
 
 bool Phase3_Knot::allHolesMade() const {
-    for (const Sprite* mark : hole_marks)
+    for (const Sprite* mark : holeMarks_)
         if (mark->getOpacity() != kHoleMade) return false;
     return true;
 }
@@ -201,18 +203,18 @@ void Phase3_Knot::ccTouchesBegan(const TouchSet& touches) {
 }
 
 void Phase3_Knot::tapGuideHand(Vec2 p) {
-    if (!guide_hand->isVisible() || !ScreenNodes::holds(guide_hand, p)) return;
+    if (!guideHand_->isVisible() || !ScreenNodes::holds(guideHand_, p)) return;
     if (step_ == Step::TurnOver) {
-        burst(guide_hand->getPosition(), 0);
-        guide_hand->setVisible(false);
+        burst(guideHand_->getPosition(), 0);
+        guideHand_->setVisible(false);
         enterStep(Step::Holes);
         return;
     }
     for (const KnotTap& tap : kKnotTaps) {
         if (tap.at != step_) continue;
-        if (tap.burst) burst(guide_hand->getPosition(), 0.2f);
+        if (tap.burst) burst(guideHand_->getPosition(), 0.2f);
         play(tap.sound);
-        guide_hand->setVisible(false);
+        guideHand_->setVisible(false);
         fadeThreads(tap.threadOut, tap.threadIn);
         enterStep(after(step_));
         if (tap.praise) apprecationVocal();
@@ -222,15 +224,15 @@ void Phase3_Knot::tapGuideHand(Vec2 p) {
 
 // Picks up the pin (holes) or the end of the thread; the round hints show where it goes.
 bool Phase3_Knot::tapDish(Vec2 p) {
-    if (!dish_hit_area->isVisible() || !ScreenNodes::holds(dish_hit_area, p)) return false;
+    if (!dishHitArea_->isVisible() || !ScreenNodes::holds(dishHitArea_, p)) return false;
     play(GameSound::Tap);
     if (step_ == Step::Holes) {
-        dish_pin->stopAllActions();
+        dishPin_->stopAllActions();
         for (int k = 0; k < kHoles; ++k)
-            if (hole_marks[k]->getOpacity() != kHoleMade)
-                hintObjForDot[k + 1]->RoundHint(hole_marks[k]->getPosition(), 0);
+            if (holeMarks_[k]->getOpacity() != kHoleMade)
+                hintObjForDot[k + 1]->RoundHint(holeMarks_[k]->getPosition(), 0);
     } else {
-        dish_thread->stopAllActions();
+        dishThread_->stopAllActions();
         hintObjForDot[5]->RoundHint(designPoint(511, 548), 0);
     }
     holding_ = true;
@@ -238,7 +240,7 @@ bool Phase3_Knot::tapDish(Vec2 p) {
 }
 
 bool Phase3_Knot::tapNextButton(Vec2 p) {
-    if (!ScreenNodes::holds(next_button, p) || next_button->getOpacity() != 255) return false;
+    if (!ScreenNodes::holds(nextButton_, p) || nextButton_->getOpacity() != 255) return false;
     if (!gate().claimLeave()) return false;
     setting_knot->DisabledPanel();
     play(GameSound::Tap);
@@ -246,15 +248,15 @@ bool Phase3_Knot::tapNextButton(Vec2 p) {
     getOnlyKite();
     SaveKite();
     const float s = POSXY_MEAN();
-    next_button->stopAllActions();
-    next_button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.95f * s),
+    nextButton_->stopAllActions();
+    nextButton_->runAction(Sequence::create(ScaleTo::create(0.5f, 0.95f * s),
                                             ScaleTo::create(0.5f, s),
                                             CallFunc::create(this, &Phase3_Knot::NextCall)));
     return true;
 }
 
 void Phase3_Knot::NextCall() {
-    gate().leave(Phase5_FlyTheKite::scene(), kFadeToWalk);
+    gate().leave(Routes::scene(Route::Walk), kFadeToWalk);
 }
 
 // --- drags ---------------------------------------------------------------------------------
@@ -280,30 +282,30 @@ void Phase3_Knot::ccTouchesMoved(const TouchSet& touches) {
 
 void Phase3_Knot::movePin(Vec2 p) {
     showPanelAndNext(false);
-    const Rect tip = carryTool(pin_tool, p, {-111, 22});
+    const Rect tip = carryTool(pinTool_, p, {-111, 22});
     for (int k = 0; k < kHoles; ++k)
-        if (tip.intersectsRect(hole_marks[k]->getBoundingBox()) && hole_marks[k]->getOpacity() == 0)
+        if (tip.intersectsRect(holeMarks_[k]->getBoundingBox()) && holeMarks_[k]->getOpacity() == 0)
             pierce(k);
 }
 
 // The tool follows 80 above the finger (picked up out of the dish on the first move); its tip
 // lies `tip` away from it. Gives the tip's box.
 Rect Phase3_Knot::carryTool(int tool, Vec2 finger, Vec2 tip) {
-    dish_hand->setVisible(false);
+    dishHand_->setVisible(false);
     const Vec2 at{finger.x, finger.y + 80 * POSY()};
-    if (tool_dish.isHolding())
-        tool_dish.carry(at);
+    if (toolDish_.isHolding())
+        toolDish_.carry(at);
     else
-        tool_dish.pickUp(tool, at);
-    tool_tip->setPosition(at.x + tip.x * POSX(), at.y + tip.y * POSY());
-    return tool_tip->getBoundingBox();
+        toolDish_.pickUp(tool, at);
+    toolTip_->setPosition(at.x + tip.x * POSX(), at.y + tip.y * POSY());
+    return toolTip_->getBoundingBox();
 }
 
 // Made at once, so that a second move within the same frame cannot make it again.
 void Phase3_Knot::pierce(int k) {
     runAction(CCSoundAction::create(kHoleSound, 0.3f));
-    burst(hole_marks[k]->getPosition(), 0.1f);
-    hole_marks[k]->setOpacity(kHoleMade);
+    burst(holeMarks_[k]->getPosition(), 0.1f);
+    holeMarks_[k]->setOpacity(kHoleMade);
     hintObjForDot[k + 1]->HideRoundHint();
     apprecationVocal();
 }
@@ -311,14 +313,14 @@ void Phase3_Knot::pierce(int k) {
 void Phase3_Knot::moveThread(Vec2 p) {
     showPanelAndNext(false);
     if (!holding_) return;
-    const Rect tip = carryTool(thread_tool, p, {-1, 75});
+    const Rect tip = carryTool(threadTool_, p, {-1, 75});
     const Rect hole{517 * POSX(), 546 * POSY(), 5, 5};
-    if (!tip.intersectsRect(hole) || threads[0]->getOpacity() != 0) return;
+    if (!tip.intersectsRect(hole) || threads_[0]->getOpacity() != 0) return;
     burst(designPoint(517, 545), 0.2f);
     play(kThreadSound);
     hintObjForDot[5]->HideRoundHint();
-    tool_dish.putBack();
-    threads[0]->runAction(FadeTo::create(kThreadFade, 255));
+    toolDish_.putBack();
+    threads_[0]->runAction(FadeTo::create(kThreadFade, 255));
     holding_ = false;
     enterStep(Step::PullThrough);
     apprecationVocal();
@@ -331,9 +333,9 @@ void Phase3_Knot::pullKnot(Vec2 p) {
     if (!finger.intersectsRect({877 * POSX(), 349 * POSY(), 50, 50}) ||
         !finger.intersectsRect({822 * POSX(), 346 * POSY(), 50, 50}))
         return;
-    burst(drag_hand->getPosition(), 0.2f);
+    burst(dragHand_->getPosition(), 0.2f);
     play(kThreadSound);
-    drag_hand->setVisible(false);
+    dragHand_->setVisible(false);
     fadeThreads(2, 3);
     enterStep(Step::FirstKnot);
     apprecationVocal();
@@ -343,7 +345,7 @@ void Phase3_Knot::ccTouchesEnded(const TouchSet& touches) {
     const Touch* touch = gesture_.ended(touches);
     if (!touch) return;
     const Vec2 p = convertTouchToNodeSpace(touch);
-    tool_tip->setPosition(kParked);
+    toolTip_->setPosition(kParked);
     showPanelAndNext(true);
     if (holding_ && (step_ == Step::Holes || step_ == Step::Thread)) putToolBack();
     log("ccp(POSX*%2.0f,POSY*%2.0f)", p.x, p.y);
@@ -352,15 +354,15 @@ void Phase3_Knot::ccTouchesEnded(const TouchSet& touches) {
 // The tool goes back into the dish; the holes made so far stay. The next pick-up needs a tap.
 void Phase3_Knot::putToolBack() {
     holding_ = false;
-    tool_dish.putBack();
+    toolDish_.putBack();
     if (step_ == Step::Holes) {
-        pulseInDish(dish_pin);
+        pulseInDish(dishPin_);
         for (int k = 1; k <= kHoles; ++k) hintObjForDot[k]->HideRoundHint();
     } else {
         hintObjForDot[5]->HideRoundHint();
-        pulseInDish(dish_thread);
+        pulseInDish(dishThread_);
     }
-    dish_hand->setVisible(true);
+    dishHand_->setVisible(true);
 }
 
 // --- small shared moves ----------------------------------------------------------------------
@@ -371,21 +373,21 @@ void Phase3_Knot::apprecationVocal() {
 
 void Phase3_Knot::showPanelAndNext(bool on) {
     setting_knot->setVisible(on);
-    next_button->setVisible(on);
+    nextButton_->setVisible(on);
 }
 
 // The hand shows at its new place after `delay`. Its hop keeps the point it started from, so
 // it is started again there.
 void Phase3_Knot::moveGuideHand(Vec2 to, float delay) {
-    guide_hand->stopAllActions();
-    guide_hand->setPosition(to);
-    guide_hand->runAction(Sequence::create(DelayTime::create(delay), Show::create()));
-    Motions::runHopping(guide_hand, 0.8f, 5, 2);
+    guideHand_->stopAllActions();
+    guideHand_->setPosition(to);
+    guideHand_->runAction(Sequence::create(DelayTime::create(delay), Show::create()));
+    Motions::runHopping(guideHand_, 0.8f, 5, 2);
 }
 
 void Phase3_Knot::fadeThreads(int out, int in) {
-    threads[out - 1]->runAction(FadeTo::create(kThreadFade, 0));
-    threads[in - 1]->runAction(FadeTo::create(kThreadFade, 255));
+    threads_[out - 1]->runAction(FadeTo::create(kThreadFade, 0));
+    threads_[in - 1]->runAction(FadeTo::create(kThreadFade, 255));
 }
 
 void Phase3_Knot::burst(Vec2 at, float delay) {

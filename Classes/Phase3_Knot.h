@@ -62,24 +62,24 @@ public:
     // --- read by tests ---------------------------------------------------------------------
     Step step() const { return step_; }
     bool isHolding() const { return holding_; }
-    gust::Layer* kiteLayer() const { return kite_layer; }
-    gust::Sprite* kitePicture() const { return kite_picture; }
-    gust::Sprite* backPaper() const { return back_paper; }
-    gust::Sprite* holeMark(int k) const { return hole_marks[k - 1]; }
-    gust::Sprite* threadPicture(int k) const { return threads[k - 1]; }
-    gust::Sprite* nextButton() const { return next_button; }
-    gust::Sprite* guideHand() const { return guide_hand; }
-    gust::Sprite* dragHand() const { return drag_hand; }
-    gust::Sprite* dishHand() const { return dish_hand; }
+    gust::Layer* kiteLayer() const { return kiteLayer_; }
+    gust::Sprite* kitePicture() const { return kitePicture_; }
+    gust::Sprite* backPaper() const { return backPaper_; }
+    gust::Sprite* holeMark(int k) const { return holeMarks_[k - 1]; }
+    gust::Sprite* threadPicture(int k) const { return threads_[k - 1]; }
+    gust::Sprite* nextButton() const { return nextButton_; }
+    gust::Sprite* guideHand() const { return guideHand_; }
+    gust::Sprite* dragHand() const { return dragHand_; }
+    gust::Sprite* dishHand() const { return dishHand_; }
     gust::Sprite* dish() const { return dish_; }
-    gust::Sprite* dishPin() const { return dish_pin; }
-    gust::Sprite* dishThread() const { return dish_thread; }
-    gust::Sprite* movingPin() const { return moving_pin; }
-    gust::Sprite* movingThread() const { return moving_thread; }
-    gust::Sprite* toolTip() const { return tool_tip; }
-    gust::Sprite* dishHitArea() const { return dish_hit_area; }
+    gust::Sprite* dishPin() const { return dishPin_; }
+    gust::Sprite* dishThread() const { return dishThread_; }
+    gust::Sprite* movingPin() const { return movingPin_; }
+    gust::Sprite* movingThread() const { return movingThread_; }
+    gust::Sprite* toolTip() const { return toolTip_; }
+    gust::Sprite* dishHitArea() const { return dishHitArea_; }
     // The sixth thread shown over the saved kite once it is saved (null before).
-    gust::Sprite* savedThread() const { return saved_thread; }
+    gust::Sprite* savedThread() const { return savedThread_; }
 
 private:
     // Building (Phase3_KnotLayout.cpp).
@@ -117,24 +117,24 @@ private:
     Step step_ = Step::TurnOver;
     bool holding_ = false;
     GestureFinger gesture_;  // the finger carrying the pin or the thread, or pulling the knot
-    ToolDish tool_dish;
-    int pin_tool = -1, thread_tool = -1;
+    ToolDish toolDish_;
+    int pinTool_ = -1, threadTool_ = -1;
 
-    gust::Layer* kite_layer = nullptr;
-    gust::Sprite* kite_picture = nullptr;
-    gust::Sprite* back_paper = nullptr;
-    std::array<gust::Sprite*, kHoles> hole_marks{};
-    std::array<gust::Sprite*, kThreads> threads{};
-    gust::Sprite* next_button = nullptr;
-    gust::Sprite* guide_hand = nullptr;
+    gust::Layer* kiteLayer_ = nullptr;
+    gust::Sprite* kitePicture_ = nullptr;
+    gust::Sprite* backPaper_ = nullptr;
+    std::array<gust::Sprite*, kHoles> holeMarks_{};
+    std::array<gust::Sprite*, kThreads> threads_{};
+    gust::Sprite* nextButton_ = nullptr;
+    gust::Sprite* guideHand_ = nullptr;
     gust::Sprite* dish_ = nullptr;
-    gust::Sprite* dish_pin = nullptr;
-    gust::Sprite* dish_thread = nullptr;
-    gust::Sprite* moving_pin = nullptr;
-    gust::Sprite* tool_tip = nullptr;
-    gust::Sprite* dish_hit_area = nullptr;
-    gust::Sprite* moving_thread = nullptr;
-    gust::Sprite* drag_hand = nullptr;
-    gust::Sprite* dish_hand = nullptr;
-    gust::Sprite* saved_thread = nullptr;
+    gust::Sprite* dishPin_ = nullptr;
+    gust::Sprite* dishThread_ = nullptr;
+    gust::Sprite* movingPin_ = nullptr;
+    gust::Sprite* toolTip_ = nullptr;
+    gust::Sprite* dishHitArea_ = nullptr;
+    gust::Sprite* movingThread_ = nullptr;
+    gust::Sprite* dragHand_ = nullptr;
+    gust::Sprite* dishHand_ = nullptr;
+    gust::Sprite* savedThread_ = nullptr;
 };

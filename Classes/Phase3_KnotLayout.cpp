@@ -91,20 +91,20 @@ void Phase3_Knot::buildLayout() {
 
     Sprite* front[kFrontCount];
     ScreenNodes::addSprites(this, kFront, front);
-    next_button = front[kNext];
-    next_button->setScale(POSXY_MEAN());
-    next_button->setOpacity(150);
+    nextButton_ = front[kNext];
+    nextButton_->setScale(POSXY_MEAN());
+    nextButton_->setOpacity(150);
     // The guide hand shows only while a tap on it moves the kite on.
-    guide_hand = ScreenNodes::markButton(front[kGuideHand]);
+    guideHand_ = ScreenNodes::markButton(front[kGuideHand]);
     dish_ = front[kDish];
-    moving_pin = front[kMovingPin];
-    moving_pin->setAnchorPoint({0.9f, 0.1f});
-    tool_tip = front[kToolTip];
-    dish_hit_area = front[kHitArea];
-    moving_thread = front[kMovingThread];
-    moving_thread->setAnchorPoint({0.7f, 0.8f});
-    drag_hand = front[kDragHand];
-    dish_hand = front[kDishHand];
+    movingPin_ = front[kMovingPin];
+    movingPin_->setAnchorPoint({0.9f, 0.1f});
+    toolTip_ = front[kToolTip];
+    dishHitArea_ = front[kHitArea];
+    movingThread_ = front[kMovingThread];
+    movingThread_->setAnchorPoint({0.7f, 0.8f});
+    dragHand_ = front[kDragHand];
+    dishHand_ = front[kDishHand];
     addDish();
     startIdleMotions();
 }
@@ -123,14 +123,14 @@ void Phase3_Knot::addOverlays() {
 
 // Empty and full-screen; it grows in from the screen centre.
 void Phase3_Knot::addKiteLayer() {
-    kite_layer = Layer::create();
-    addChild(kite_layer, 0);
-    Motions::runGrowIn(kite_layer, 0.5f, 0.8f, 1.0f, false);
+    kiteLayer_ = Layer::create();
+    addChild(kiteLayer_, 0);
+    Motions::runGrowIn(kiteLayer_, 0.5f, 0.8f, 1.0f, false);
     addKitePicture();
-    ScreenNodes::addSprites(kite_layer, kHoleMarks, hole_marks.data());
-    ScreenNodes::addSprites(kite_layer, kThreadStages, threads.data());
-    for (Sprite* s : hole_marks) s->setOpacity(0);
-    for (Sprite* s : threads) s->setOpacity(0);
+    ScreenNodes::addSprites(kiteLayer_, kHoleMarks, holeMarks_.data());
+    ScreenNodes::addSprites(kiteLayer_, kThreadStages, threads_.data());
+    for (Sprite* s : holeMarks_) s->setOpacity(0);
+    for (Sprite* s : threads_) s->setOpacity(0);
 }
 
 // The child's decorated kite, unscaled as it was saved, or the stock kite with its sticker; the
@@ -138,50 +138,50 @@ void Phase3_Knot::addKiteLayer() {
 void Phase3_Knot::addKitePicture() {
     const std::string picture = KiteSnapshot::kitePicture("Image_Save_Kites.png", kStockKite);
     const bool saved = picture != kStockKite;
-    kite_picture = Sprite::create(picture);
-    kite_picture->setPosition(designPoint(kKiteAt.x, kKiteAt.y));
+    kitePicture_ = Sprite::create(picture);
+    kitePicture_->setPosition(designPoint(kKiteAt.x, kKiteAt.y));
     if (!saved) {
-        ScreenNodes::setDesignScale(kite_picture, 1);
+        ScreenNodes::setDesignScale(kitePicture_, 1);
         Sprite* sticker = Sprite::create(kStockSticker);
-        const Size size = kite_picture->getContentSize();
+        const Size size = kitePicture_->getContentSize();
         sticker->setPosition(size.width / 2, size.height / 2);
-        kite_picture->addChild(sticker);
+        kitePicture_->addChild(sticker);
     }
-    kite_layer->addChild(kite_picture);
-    back_paper = ScreenNodes::addSprite(
-        kite_layer, saved ? shapePaper(WhichShape, WhichPaper) : shapePaper(1, 1), kKiteAt.x,
+    kiteLayer_->addChild(kitePicture_);
+    backPaper_ = ScreenNodes::addSprite(
+        kiteLayer_, saved ? shapePaper(WhichShape, WhichPaper) : shapePaper(1, 1), kKiteAt.x,
         kKiteAt.y);
-    back_paper->setOpacity(0);
+    backPaper_->setOpacity(0);
 }
 
 // The pin waits in the dish; the thread takes its place when the holes are made.
 void Phase3_Knot::addDish() {
     const Size size = dish_->getContentSize();
-    dish_pin = Sprite::create("Img_pin.png");
-    dish_pin->setPosition(size.width / 2 - 90, size.height / 2 + 10);
-    dish_->addChild(dish_pin);
-    dish_thread = Sprite::create("Img_dori.png");
-    dish_thread->setPosition(size.width / 2 - 100, size.height / 2 + 8);
-    dish_thread->setVisible(false);
-    dish_->addChild(dish_thread);
+    dishPin_ = Sprite::create("Img_pin.png");
+    dishPin_->setPosition(size.width / 2 - 90, size.height / 2 + 10);
+    dish_->addChild(dishPin_);
+    dishThread_ = Sprite::create("Img_dori.png");
+    dishThread_->setPosition(size.width / 2 - 100, size.height / 2 + 8);
+    dishThread_->setVisible(false);
+    dish_->addChild(dishThread_);
 
-    tool_dish.init(dish_, designPoint(kDishIn.x, kDishIn.y), designPoint(kDishGone.x, kDishGone.y));
-    pin_tool = tool_dish.addTool({dish_pin, moving_pin});
-    ToolDish::Tool thread{dish_thread, moving_thread};
+    toolDish_.init(dish_, designPoint(kDishIn.x, kDishIn.y), designPoint(kDishGone.x, kDishGone.y));
+    pinTool_ = toolDish_.addTool({dishPin_, movingPin_});
+    ToolDish::Tool thread{dishThread_, movingThread_};
     thread.dishPictureStays = true;
-    thread_tool = tool_dish.addTool(thread);
+    threadTool_ = toolDish_.addTool(thread);
 }
 
 void Phase3_Knot::startIdleMotions() {
-    guide_hand->runAction(Sequence::create(DelayTime::create(1.3f), Show::create()));
-    Motions::runHopping(guide_hand, 0.8f, 5, 2);
-    pulseInDish(dish_pin);
-    pulseInDish(dish_thread);
-    const Vec2 dragFrom = drag_hand->getPosition();
-    Motions::runForever(drag_hand, MoveTo::create(1.0f, designPoint(564, 310)),
+    guideHand_->runAction(Sequence::create(DelayTime::create(1.3f), Show::create()));
+    Motions::runHopping(guideHand_, 0.8f, 5, 2);
+    pulseInDish(dishPin_);
+    pulseInDish(dishThread_);
+    const Vec2 dragFrom = dragHand_->getPosition();
+    Motions::runForever(dragHand_, MoveTo::create(1.0f, designPoint(564, 310)),
                         FadeTo::create(0.2f, 0), MoveTo::create(0, dragFrom),
                         FadeTo::create(0, 255));
-    Motions::runHopping(dish_hand, 0.8f, 5, 2);
+    Motions::runHopping(dishHand_, 0.8f, 5, 2);
 }
 
 // The tools in the dish breathe while they wait to be picked up (their scale is the dish's).
@@ -193,15 +193,15 @@ void Phase3_Knot::pulseInDish(Sprite* tool) {
 
 KiteSnapshot::SceneParts Phase3_Knot::snapshotParts() {
     KiteSnapshot::SceneParts parts;
-    parts.hiddenWhileSnapping.push_back(threads[kThreads - 1]);
-    for (Sprite* mark : hole_marks) parts.hiddenWhileSnapping.push_back(mark);
+    parts.hiddenWhileSnapping.push_back(threads_[kThreads - 1]);
+    for (Sprite* mark : holeMarks_) parts.hiddenWhileSnapping.push_back(mark);
     parts.afterSaving = [this](Sprite* clipped) {
-        back_paper->setLocalZOrder(clipped->getLocalZOrder());
+        backPaper_->setLocalZOrder(clipped->getLocalZOrder());
         // The finished thread over the clipped kite, on screen only.
-        saved_thread = Sprite::create("Img_Thread_6.png");
-        saved_thread->setScale(POSX(), 1.1f * POSY());
-        saved_thread->setPosition(designPoint(721, 422));
-        addChild(saved_thread, 10000);
+        savedThread_ = Sprite::create("Img_Thread_6.png");
+        savedThread_->setScale(POSX(), 1.1f * POSY());
+        savedThread_->setPosition(designPoint(721, 422));
+        addChild(savedThread_, 10000);
     };
     return parts;
 }
@@ -211,5 +211,5 @@ void Phase3_Knot::getOnlyKite() {
 }
 
 void Phase3_Knot::SaveKite() {
-    KiteSnapshot::SaveKite(this, kKnotSnapshot, kite_picture, snapshotParts());
+    KiteSnapshot::SaveKite(this, kKnotSnapshot, kitePicture_, snapshotParts());
 }

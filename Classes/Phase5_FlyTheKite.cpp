@@ -6,7 +6,7 @@
 #include "HintAnimation.h"
 #include "KiteSnapshot.h"
 #include "ParticleSetup.h"
-#include "Phase5_UseFly.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -66,9 +66,15 @@ SoundEngine& sound() {
 }  // namespace
 
 const ScreenStartup Phase5_FlyTheKite::kStartup = {
-    "Phase5_FlyTheKite",         "Breezle: Phase 5-Fly the kits", 4,
-    CacheEmptied::AtStart,       {{InputSwitch::kAtHead, true}},  {2.0f},
-    ViewScale::Variant::Logging, LevelMapEntry{5, false}};
+    .screen = "Phase5_FlyTheKite",
+    .reportedName = "Breezle: Phase 5-Fly the kits",
+    .runningLevel = 4,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {.level = 5, .resetsPaperAndShape = false},
+};
 
 Phase5_FlyTheKite::~Phase5_FlyTheKite() {
     if (ScreenNodes::hasChild(this, puzzle)) puzzle = nullptr;
@@ -128,11 +134,21 @@ void Phase5_FlyTheKite::SatrtJoyStick() {
 }
 
 void Phase5_FlyTheKite::Update(float) {
-    family_.keepDoublesOn();
-    if (kiteState() == 1) family_.aimThread();
+    everyFrame();
 }
 
 void Phase5_FlyTheKite::RunAction(float) {
+    runTick();
+}
+
+void Phase5_FlyTheKite::everyFrame() {
+    family_.keepDoublesOn();
+    if (kiteFlying()) family_.aimThread();
+}
+
+// One tick of the run: the park scrolls by a step and the family walks on, until the big tree
+// is in view.
+void Phase5_FlyTheKite::runTick() {
     Layer* park = scenery_.park();
     park->runAction(MoveBy::create(kRunTick, designPoint(kParkStep, 0)));
     family_.stepOn();
@@ -146,7 +162,7 @@ void Phase5_FlyTheKite::LevelComplete() {
 
 void Phase5_FlyTheKite::nextCAll() {
     ShowHelp = 0;
-    gate().leave(Phase5_UseFly::scene(), 1.0f);
+    gate().leave(Routes::scene(Route::Flying), 1.0f);
 }
 
 // --- steps -------------------------------------------------------------------------------
@@ -239,7 +255,7 @@ void Phase5_FlyTheKite::openPuzzle() {
 void Phase5_FlyTheKite::celebrate() {
     nextButton_->setOpacity(kNextLit);
     ScreenNodes::markButton(nextButton_);
-    ScreenNodes::runBreathing(nextButton_, 0.5f, 0.9f);
+    Motions::runBreathing(nextButton_, 0.5f, 0.9f);
     family_.celebrate();
     scenery_.stuckKite()->setVisible(false);
     family_.holdKite();
@@ -253,9 +269,7 @@ void Phase5_FlyTheKite::pressNext() {
     sound().playEffect(GameSound::Tap);
     isFromLevel = 0;
     nextButton_->stopAllActions();
-    nextButton_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f * POSXY_MEAN()),
-                                            ScaleTo::create(0.1f, POSX(), POSY()),
-                                            CallFunc::create(this, &Phase5_FlyTheKite::nextCAll)));
+    Motions::runPressDip(nextButton_, CallFunc::create(this, &Phase5_FlyTheKite::nextCAll));
 }
 
 // --- sounds ------------------------------------------------------------------------------
@@ -344,17 +358,13 @@ int Phase5_FlyTheKite::runState() const {
     }
 }
 
+bool Phase5_FlyTheKite::kiteFlying() const {
+    return step_ == Step::Standing || step_ == Step::Running;
+}
+
 int Phase5_FlyTheKite::kiteState() const {
-    switch (step_) {
-        case Step::Opening:
-        case Step::Ready:
-            return 0;
-        case Step::Standing:
-        case Step::Running:
-            return 1;
-        default:
-            return 2;
-    }
+    if (kiteFlying()) return 1;
+    return step_ == Step::Opening || step_ == Step::Ready ? 0 : 2;
 }
 
 int Phase5_FlyTheKite::puzzleState() const {

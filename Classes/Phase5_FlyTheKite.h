@@ -72,6 +72,9 @@ private:
     void buildLayers();
     void startSounds();
     void enterStep(Step next);
+    void everyFrame();
+    void runTick();
+    bool kiteFlying() const;
     void startRunning();
     void stopRunning();
     void kiteStuck();

@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "HintAnimation.h"
 #include "KiteSnapshot.h"
+#include "KiteTables.h"
 #include "ParticleSetup.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
@@ -17,21 +18,24 @@
 using namespace gust;
 using ScreenNodes::SpriteRow;
 
-const ScreenStartup Phase5_Puzzle::kStartup = {"Phase5_Puzzle",
-                                               "Breezle: Phase 5-Puzzle",
-                                               ScreenStartup::kUnchanged,
-                                               CacheEmptied::AtEnd,
-                                               {{InputSwitch::kAtHead, true}},
-                                               {2.0f},
-                                               ViewScale::Variant::Logging,
-                                               LevelMapEntry{},
-                                               EffectRelease::StopAllEffects};
+const ScreenStartup Phase5_Puzzle::kStartup = {
+    .screen = "Phase5_Puzzle",
+    .reportedName = "Breezle: Phase 5-Puzzle",
+    .runningLevel = ScreenStartup::kUnchanged,
+    .textureCache = CacheEmptied::AtEnd,
+    .touch = {{.after = InputSwitch::kAtHead, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Logging,
+    .levelMap = {},
+    .effectRelease = EffectRelease::StopAllEffects,
+};
 
 namespace {
 
 constexpr const char* kTraceSound = "number trace.mp3";
 constexpr const char* kStockKite = "Phase4_Trans_kite.png";
-constexpr Vec2 kKiteAt{225, 621};
+// The reel, the kite and the walls are the maze picture's own (KiteTables draws it too).
+constexpr Vec2 kKiteAt{KiteTables::kMazeKite.x, KiteTables::kMazeKite.y};
 constexpr float kDotRadius = 5;
 constexpr float kBottomStrip = 180;  // no line below this height, where the reel sits
 constexpr float kCloseAfter = 2.0f;
@@ -44,20 +48,9 @@ constexpr SpriteRow kLayout[kPictures] = {
     {"Phase4_Trans_panel.png",    512, 384, 1, 1, 1},
     {"Phase4_Trans_panel_bg.png", 512, 384, 1, 1, 1},
     {"Phase4_Trans_maze.png",     512, 384, 1, 1, 5},
-    {"Phase4_Trans_firki.png",    802, 149, 1, 1, 5},
+    {"Phase4_Trans_firki.png",    KiteTables::kMazeReel.x, KiteTables::kMazeReel.y, 1, 1, 5},
 };
 
-// The maze's walls in design points, matching the corridors of its picture.
-constexpr float kWallTable[Phase5_Puzzle::kWalls][4] = {
-    {830, 180, 830, 584}, {828, 584, 260, 584}, {196, 622, 197, 173}, {197, 184, 771, 184},
-    {707, 266, 762, 263}, {763, 265, 764, 345}, {763, 348, 581, 345}, {704, 349, 706, 420},
-    {830, 431, 768, 431}, {579, 422, 579, 346}, {581, 421, 640, 422}, {640, 431, 641, 498},
-    {642, 498, 761, 500}, {579, 582, 579, 504}, {513, 437, 513, 503}, {509, 502, 394, 498},
-    {448, 500, 449, 586}, {392, 496, 388, 434}, {451, 429, 325, 428}, {324, 426, 324, 267},
-    {452, 427, 452, 346}, {454, 345, 515, 345}, {514, 265, 574, 263}, {517, 344, 514, 265},
-    {257, 265, 384, 264}, {386, 266, 386, 339}, {453, 258, 453, 177}, {201, 347, 259, 349},
-    {257, 347, 262, 424}, {197, 506, 319, 508}, {639, 178, 638, 344},
-};
 // clang-format on
 
 }  // namespace
@@ -95,10 +88,9 @@ void Phase5_Puzzle::addKite() {
 }
 
 void Phase5_Puzzle::SetVertext() {
-    for (int k = 0; k < kWalls; ++k) {
-        const float* w = kWallTable[k];
-        walls_[static_cast<size_t>(k)] = {designPoint(w[0], w[1]), designPoint(w[2], w[3])};
-    }
+    size_t k = 0;
+    for (const KiteTables::MazeWall& w : KiteTables::mazeWalls())
+        walls_[k++] = {designPoint(w.a.x, w.a.y), designPoint(w.b.x, w.b.y)};
 }
 
 // --- steps -----------------------------------------------------------------------------------
@@ -219,6 +211,10 @@ void Phase5_Puzzle::ccTouchesEnded(const TouchSet& touches) {
 // --- closing and the back key ----------------------------------------------------------------
 
 void Phase5_Puzzle::LevelComplete(float) {
+    close();
+}
+
+void Phase5_Puzzle::close() {
     backdrop_->setVisible(false);
     // The closed maze stays in the scene at scale 0: it takes no more touches or back presses.
     setTouchEnabled(false);

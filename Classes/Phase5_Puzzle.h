@@ -8,6 +8,7 @@
 
 #include "GameScreen.h"
 #include "GestureFinger.h"
+#include "KiteTables.h"
 #include "core/Types.h"
 
 namespace gust {
@@ -27,8 +28,8 @@ public:
 class Phase5_Puzzle : public GameScreen<Phase5_Puzzle> {
 public:
     static const ScreenStartup kStartup;
-    static constexpr int kWallRoom = 350;  // room for this many walls; the maze uses 31
-    static constexpr int kWalls = 31;
+    static constexpr int kWallRoom = 350;  // room for this many walls; the maze uses kWalls
+    static constexpr int kWalls = KiteTables::kMazeWallCount;
 
     enum class Step { Waiting, Tracing, Solved };
     struct Wall {
@@ -70,6 +71,7 @@ private:
     bool penStep(gust::Vec2 finger, float t);
     void wipe();
     void solved();
+    void close();
     void dot();
     gust::DrawNode* newestLine() const;
 

@@ -8,6 +8,7 @@
 #include "HintAnimation.h"
 #include "KiteSnapshot.h"
 #include "ParticleSetup.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -20,14 +21,16 @@
 
 using namespace gust;
 
-const ScreenStartup Phase5_UseFly::kStartup = {"Phase5_UseFly",
-                                               "Breezle: Phase 5-Use Fly",
-                                               5,
-                                               CacheEmptied::AtStart,
-                                               {{InputSwitch::kAtHead, false}, {0.0f, true}},
-                                               {2.0f},
-                                               ViewScale::Variant::Standard,
-                                               LevelMapEntry{4, true}};
+const ScreenStartup Phase5_UseFly::kStartup = {
+    .screen = "Phase5_UseFly",
+    .reportedName = "Breezle: Phase 5-Use Fly",
+    .runningLevel = 5,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = false}, {.after = 0.0f, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Standard,
+    .levelMap = {.level = 4, .resetsPaperAndShape = true},
+};
 
 namespace {
 
@@ -165,6 +168,11 @@ void Phase5_UseFly::BgSelection_Popup() {
 }
 
 void Phase5_UseFly::Popup_Meth(MenuItemImage* item) {
+    chooserItemTapped(item);
+}
+
+// The chooser's close button, or a sky: that sky goes up behind the fight.
+void Phase5_UseFly::chooserItemTapped(MenuItemImage* item) {
     if (!item || step_ != Step::Chooser) return;
     const int tag = item->getTag();
     if (tag == UseFlyOverlays::kCloseTag) {
@@ -178,23 +186,23 @@ void Phase5_UseFly::Popup_Meth(MenuItemImage* item) {
 
 void Phase5_UseFly::closeChooserBy(MenuItemImage* item) {
     sound().playEffect(GameSound::Tap);
-    UseFlyOverlays::press(item);
+    Motions::runPressDip(item);
     enterStep(Step::Fight);
 }
 
 void Phase5_UseFly::levelCompletePopup(float) {
     settings_->setVisible(false);
-    setTouchEnabled(true);
+    gate().touchNow(true);
     overlays_.showGameOver();
 }
 
 void Phase5_UseFly::callRetry() {
     ShowHelp = 1;
-    gate().leave(Phase5_UseFly::scene(), kLeaveFade);
+    gate().leave(Routes::scene(Route::Flying), kLeaveFade);
 }
 
 void Phase5_UseFly::callLevel() {
-    gate().leave(ScreenFlow::levelMapScene(), kLeaveFade);
+    gate().leave(Routes::scene(Route::LevelMap), kLeaveFade);
 }
 
 void Phase5_UseFly::start_touch(float) {
@@ -226,11 +234,11 @@ void Phase5_UseFly::update(float) {
     opponents_.aimStrings();
 }
 
-void Phase5_UseFly::xtSwipeGesture(XTTouchDirection direction, float distance, float speed) {
+void Phase5_UseFly::xtSwipeGesture(XTTouchDirection swipe, float distance, float speed) {
     if (overlays_.chooserShowing() || gameOver()) return;
     hint_->HideHint();
-    if (direction < 0 || direction > 3) return;
-    if (kite_.steer(UseFlyTables::kSteering[direction], distance, speed,
+    if (swipe < 0 || swipe > 3) return;
+    if (kite_.steer(UseFlyTables::kSteering[swipe], distance, speed,
                     CallFunc::create(this, &Phase5_UseFly::setKite)))
         steering_ = true;
 }
@@ -291,8 +299,7 @@ void Phase5_UseFly::childCutsOpponent(int opponent) {
 void Phase5_UseFly::opponentCutsChild() {
     sound().playEffect(kCutChildSound);
     playVoice(kLostVoices, 2);
-    gate().cancel("touch");
-    setTouchEnabled(false);
+    gate().touchNow(false);
     kite_.fall();
     enterStep(Step::GameOver);
 }
@@ -314,12 +321,12 @@ void Phase5_UseFly::xtTouchesBegan(const TouchSet& touches) {
 void Phase5_UseFly::touchBeganInPlay() {
     if (step_ == Step::Help && ScreenNodes::holds(overlays_.helpClose(), lastTouch_)) {
         sound().playEffect(GameSound::Tap);
-        UseFlyOverlays::press(overlays_.helpClose());
+        Motions::runPressDip(overlays_.helpClose());
         closeHelp();
     } else if (step_ != Step::Help && ScreenNodes::holds(changeSky_, lastTouch_)) {
         sound().playEffect(GameSound::Tap);
         gate().lockTouch(kOverlayTouchLock);
-        UseFlyOverlays::press(changeSky_);
+        Motions::runPressDip(changeSky_);
         enterStep(Step::Chooser);
     }
 }
@@ -338,11 +345,11 @@ void Phase5_UseFly::touchBeganGameOver() {
     settings_->DisabledPanel();
     sound().playEffect(GameSound::Tap);
     if (toMenu)
-        UseFlyOverlays::press(overlays_.menuButton(),
-                              CallFunc::create(this, &Phase5_UseFly::callLevel));
+        Motions::runPressDip(overlays_.menuButton(),
+                             CallFunc::create(this, &Phase5_UseFly::callLevel));
     else
-        UseFlyOverlays::press(overlays_.retryButton(),
-                              CallFunc::create(this, &Phase5_UseFly::callRetry));
+        Motions::runPressDip(overlays_.retryButton(),
+                             CallFunc::create(this, &Phase5_UseFly::callRetry));
 }
 
 void Phase5_UseFly::xtTouchesMoved(const TouchSet& touches) {

@@ -37,7 +37,7 @@ public:
     void xtTouchesBegan(const gust::TouchSet& touches) override;
     void xtTouchesMoved(const gust::TouchSet& touches) override;
     void xtTouchesEnded(const gust::TouchSet& touches) override;
-    void xtSwipeGesture(XTTouchDirection direction, float distance, float speed) override;
+    void xtSwipeGesture(XTTouchDirection swipe, float distance, float speed) override;
     void xtDoubleTapGesture(gust::Vec2) override {}
     using XTLayer::xtTouchesBegan;
     using XTLayer::xtTouchesEnded;
@@ -85,6 +85,7 @@ private:
     void touchBeganInPlay();
     void touchBeganGameOver();
     void closeHelp();
+    void chooserItemTapped(gust::MenuItemImage* item);
     void closeChooserBy(gust::MenuItemImage* item);
     void duel(int opponent, gust::Vec2 crossing);
     void childCutsOpponent(int opponent);

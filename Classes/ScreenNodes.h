@@ -11,8 +11,6 @@
 
 namespace ScreenNodes {
 
-using namespace Motions;
-
 // Scale (sx, sy) on the design grid, multiplied by the layout factors.
 void setDesignScale(gust::Node* node, float sx, float sy);
 inline void setDesignScale(gust::Node* node, float s) {

@@ -8,6 +8,7 @@
 #include "actions/Actions.h"
 #include "audio/SoundEngine.h"
 #include "demoClass.h"
+#include "Routes.h"
 #include "platform/Log.h"
 #include "render/Menu.h"
 #include "render/RenderTarget.h"
@@ -180,9 +181,9 @@ void SettingPanel::levelMapPressed() {
 void SettingPanel::LevelCall(float) {
     demoClass::VEXPromotion_HideMoreButton();
     if (InputGate* gate = InputGate::of(this))
-        gate->leave(ScreenFlow::levelMapScene(), kFadeToLevelMap);
+        gate->leave(Routes::scene(Route::LevelMap), kFadeToLevelMap);
     else
-        ScreenFlow::replaceScene(ScreenFlow::levelMapScene(), kFadeToLevelMap);
+        ScreenFlow::replaceScene(Routes::scene(Route::LevelMap), kFadeToLevelMap);
 }
 
 void SettingPanel::switchPressed(void (SettingPanel::*then)(float)) {

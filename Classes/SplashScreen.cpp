@@ -1,20 +1,15 @@
 #include "SplashScreen.h"
 
 #include "GameGlobals.h"
-#include "HelloWorld.h"
 #include "LayerScene.h"
 #include "demoClass.h"
+#include "Routes.h"
 #include "core/Director.h"
 #include "platform/Log.h"
 #include "render/Sprite.h"
 
 namespace {
 constexpr float kSplashSeconds = 1.5f;
-}
-
-std::function<gust::Scene*()>& SplashScreen::mainMenuSceneFactory() {
-    static std::function<gust::Scene*()> factory;
-    return factory;
 }
 
 gust::Scene* SplashScreen::scene() {
@@ -42,6 +37,5 @@ bool SplashScreen::init() {
 }
 
 void SplashScreen::RunMyScene(float) {
-    auto& factory = mainMenuSceneFactory();
-    gust::Director::getInstance()->replaceScene(factory ? factory() : HelloWorld::scene());
+    gust::Director::getInstance()->replaceScene(Routes::scene(Route::MainMenu));
 }

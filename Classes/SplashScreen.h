@@ -1,8 +1,6 @@
 #pragma once
 // The first screen: the studio picture for 1.5 s, then the main menu without a transition.
 // Touches are taken and ignored; the back key is never enabled.
-#include <functional>
-
 #include "core/Layer.h"
 
 namespace gust {
@@ -18,10 +16,6 @@ public:
 
     // Leaves the splash for the main menu.
     void RunMyScene(float dt);
-
-    // Builds the scene that follows the splash when set (tests use it to watch the change);
-    // empty, the splash leads to the main menu.
-    static std::function<gust::Scene*()>& mainMenuSceneFactory();
 
 private:
     gust::Sprite* splash_ = nullptr;

@@ -158,9 +158,3 @@ bool UseFlyOverlays::chooserShowing() const {
 bool UseFlyOverlays::gameOverShowing() const {
     return gameOver_ && gameOver_->getScaleX() != 0;
 }
-
-void UseFlyOverlays::press(Node* button, FiniteTimeAction* then) {
-    FiniteTimeAction* down = ScaleTo::create(0.1f, 0.9f * POSXY_MEAN());
-    FiniteTimeAction* back = ScaleTo::create(0.1f, POSX(), POSY());
-    button->runAction(then ? Sequence::create(down, back, then) : Sequence::create(down, back));
-}

@@ -43,10 +43,6 @@ public:
     bool chooserShowing() const;
     bool gameOverShowing() const;
 
-    // The buttons' press: to 0.9 of the mean layout factor in 0.1 s, back to the layout
-    // factors in 0.1 s, then `then` (may be null).
-    static void press(gust::Node* button, gust::FiniteTimeAction* then = nullptr);
-
     gust::Layer* helpLayer() const { return help_; }
     gust::Layer* chooserLayer() const { return chooser_; }
     gust::Layer* gameOverLayer() const { return gameOver_; }

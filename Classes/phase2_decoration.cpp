@@ -10,7 +10,7 @@
 #include "GameSounds.h"
 #include "KiteSnapshot.h"
 #include "ParticleSetup.h"
-#include "Phase3_Knot.h"
+#include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
 #include "SettingPanel.h"
@@ -27,14 +27,16 @@
 
 using namespace gust;
 
-const ScreenStartup phase2_decoration::kStartup = {"phase2_decoration",
-                                                   "Breezle: Phase 2-Kite Decoration",
-                                                   2,
-                                                   CacheEmptied::AtStart,
-                                                   {{InputSwitch::kAtHead, false}, {3.0f, true}},
-                                                   {2.0f},
-                                                   ViewScale::Variant::Standard,
-                                                   LevelMapEntry{3, true}};
+const ScreenStartup phase2_decoration::kStartup = {
+    .screen = "phase2_decoration",
+    .reportedName = "Breezle: Phase 2-Kite Decoration",
+    .runningLevel = 2,
+    .textureCache = CacheEmptied::AtStart,
+    .touch = {{.after = InputSwitch::kAtHead, .on = false}, {.after = 3.0f, .on = true}},
+    .backKeyAfter = {2.0f},
+    .viewScale = ViewScale::Variant::Standard,
+    .levelMap = {.level = 3, .resetsPaperAndShape = true},
+};
 
 namespace {
 
@@ -100,6 +102,11 @@ void phase2_decoration::partical_1() {
 }
 
 void phase2_decoration::AppritiationSound() {
+    praise();
+}
+
+// Now and then a word of praise, never two within 1.5 s.
+void phase2_decoration::praise() {
     const int k = int(Random::shared().next() % kPraiseDraws);
     if (k >= 12 || !appreciationAllowed_) return;
     appreciationAllowed_ = false;
@@ -366,7 +373,7 @@ void phase2_decoration::leaveForKnot() {
     isFromLevel = 0;
     getOnlyKite();
     SaveKite();
-    gate().leave(Phase3_Knot::scene(), kFadeToKnot);
+    gate().leave(Routes::scene(Route::Knot), kFadeToKnot);
 }
 
 void phase2_decoration::getOnlyKite() {

@@ -79,6 +79,7 @@ private:
     static void runToolPulse(gust::Node* button);
 
     void enterStep(Step next);
+    void praise();
     void buildKite();
     void buildButtons();
     void buildVoice();

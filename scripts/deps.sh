@@ -7,7 +7,7 @@ build_pkgs="cmake g++ make pkg-config ccache libpng-dev zlib1g-dev libdeflate-de
   libharfbuzz-dev libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev openjdk-17-jdk-headless python3
   fonts-dejavu-core fonts-freefont-ttf fonts-noto-core fonts-wqy-microhei fonts-nanum fonts-noto-cjk espeak-ng
-  lame clang libclang-rt-dev"
+  lame clang libclang-rt-dev clang-format"
 # The GPU renderer: GL ES 3 headers, and Mesa's software GL for its tests under Xvfb.
 desktop_pkgs="libsdl2-dev libsdl2-mixer-dev libx11-dev xvfb xdotool x11-utils openbox dpkg-dev lintian
   desktop-file-utils appstream libgles-dev libegl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0"

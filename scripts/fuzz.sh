@@ -12,9 +12,13 @@ command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed (scripts
 cmake -S . -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DBREEZLE_FUZZ=ON -DBREEZLE_SANITIZE=ON -DBREEZLE_BENCH=OFF \
     -DBREEZLE_DESKTOP=OFF -DCMAKE_CXX_FLAGS=-Wno-overloaded-virtual >/dev/null
-cmake --build $build -j "$jobs" --target fuzz_png fuzz_plist fuzz_skeleton fuzz_script assets >/dev/null 2>&1 || { echo "fuzz: the build failed"; exit 1; }
-assets=$build/assets
-[ -d "$assets" ] || assets=build/assets
+# The seeds come from the asset pack. The default build's pack is the same pack (it is made
+# deterministically), so it is made here only when there is none: generating it under the
+# sanitizers takes minutes.
+targets=(fuzz_png fuzz_plist fuzz_skeleton fuzz_script)
+assets=build/assets
+[ -e "$assets/.assetgen-stamp" ] || { targets+=(assets); assets=$build/assets; }
+cmake --build $build -j "$jobs" --target "${targets[@]}" >/dev/null 2>&1 || { echo "fuzz: the build failed"; exit 1; }
 runs=$build/fuzz-runs
 status=0
 for name in png plist skeleton script; do

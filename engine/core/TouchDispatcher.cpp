@@ -68,44 +68,60 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
         // A finger is in a set once; a repeat would end a touch twice or show it twice.
         if (std::find(seen.begin(), seen.end(), p.id) != seen.end()) continue;
         seen.push_back(p.id);
-        Vec2 loc = director->convertToGL({p.x, p.y});
-        auto it = touches_.find(p.id);
-        if (phase == TouchPhase::Began) {
-            if (it != touches_.end()) continue;  // a finger cannot go down twice
-            Active& a = touches_[p.id];
-            a.touch.id = p.id;
-            a.touch.location = a.touch.previousLocation = a.touch.startLocation = loc;
-            for (Node* c : claimers) {
-                if (!c->isRunning()) continue;
-                if (dynamic_cast<TouchClaimer*>(c)->claimTouchBegan(&a.touch)) {
-                    a.claimer = c;
-                    c->retain();
-                    break;
-                }
-            }
-            if (!a.claimer) unclaimed.push_back(&a.touch);
-            continue;
-        }
-        if (it == touches_.end()) continue;  // moves and ends of unknown fingers are ignored
-        Active& a = it->second;
-        a.touch.previousLocation = a.touch.location;
-        a.touch.location = loc;
-        if (phase != TouchPhase::Moved) finished.push_back(p.id);
-        if (!a.claimer) {
-            unclaimed.push_back(&a.touch);
-            continue;
-        }
-        auto* claimer = dynamic_cast<TouchClaimer*>(a.claimer);
-        RefPtr<Node> hold(a.claimer);
-        if (phase == TouchPhase::Moved)
-            claimer->claimedTouchMoved(&a.touch);
-        else if (phase == TouchPhase::Ended)
-            claimer->claimedTouchEnded(&a.touch);
-        else
-            claimer->claimedTouchCancelled(&a.touch);
+        const Vec2 loc = director->convertToGL({p.x, p.y});
+        Touch* forLayers = phase == TouchPhase::Began ? beginTouch(p.id, loc, claimers)
+                                                      : followTouch(phase, p.id, loc, finished);
+        if (forLayers) unclaimed.push_back(forLayers);
     }
     if (!unclaimed.empty()) deliverToLayers(phase, unclaimed);
-    for (int id : finished) {
+    forget(finished);
+}
+
+// A new finger is offered to the claimers, front to back, until one takes it. Returns the
+// touch when none did (the layers hear it then), else null.
+Touch* TouchDispatcher::beginTouch(int id, Vec2 loc, const std::vector<Node*>& claimers) {
+    if (touches_.count(id)) return nullptr;  // a finger cannot go down twice
+    Active& a = touches_[id];
+    a.touch.id = id;
+    a.touch.location = a.touch.previousLocation = a.touch.startLocation = loc;
+    for (Node* c : claimers) {
+        if (!c->isRunning()) continue;
+        if (dynamic_cast<TouchClaimer*>(c)->claimTouchBegan(&a.touch)) {
+            a.claimer = c;
+            c->retain();
+            return nullptr;
+        }
+    }
+    return &a.touch;
+}
+
+// A finger that is down moves, lifts or is cancelled: its claimer hears it at once, or the
+// touch is returned for the layers. A lifted or cancelled finger is listed in `finished`;
+// moves and ends of unknown fingers are ignored.
+Touch* TouchDispatcher::followTouch(TouchPhase phase, int id, Vec2 loc,
+                                    std::vector<int>& finished) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return nullptr;
+    Active& a = it->second;
+    a.touch.previousLocation = a.touch.location;
+    a.touch.location = loc;
+    if (phase != TouchPhase::Moved) finished.push_back(id);
+    if (!a.claimer) return &a.touch;
+    auto* claimer = dynamic_cast<TouchClaimer*>(a.claimer);
+    RefPtr<Node> hold(a.claimer);
+    if (phase == TouchPhase::Moved)
+        claimer->claimedTouchMoved(&a.touch);
+    else if (phase == TouchPhase::Ended)
+        claimer->claimedTouchEnded(&a.touch);
+    else
+        claimer->claimedTouchCancelled(&a.touch);
+    return nullptr;
+}
+
+// Lifted and cancelled fingers are forgotten once everyone has heard them; their claimers
+// are let go.
+void TouchDispatcher::forget(const std::vector<int>& ids) {
+    for (int id : ids) {
         auto it = touches_.find(id);
         if (it == touches_.end()) continue;
         if (it->second.claimer) it->second.claimer->release();

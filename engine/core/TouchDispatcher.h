@@ -49,6 +49,9 @@ private:
         Node* claimer = nullptr;  // retained while the touch lives
     };
     std::vector<Node*> frontToBack(bool wantClaimers) const;
+    Touch* beginTouch(int id, Vec2 loc, const std::vector<Node*>& claimers);
+    Touch* followTouch(TouchPhase phase, int id, Vec2 loc, std::vector<int>& finished);
+    void forget(const std::vector<int>& ids);
     void deliverToLayers(TouchPhase phase, const TouchSet& set);
 
     std::map<int, Active> touches_;

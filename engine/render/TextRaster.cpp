@@ -82,6 +82,109 @@ uint8_t mul255(unsigned a, unsigned b) {
     return uint8_t((a * b + 127) / 255);
 }
 
+// The top of the first line in a picture `height` pixels high, by the vertical alignment.
+float firstLineTop(const TextLayout& text, int height) {
+    float top = 0;
+    if (text.style().vAlign == TextVAlignment::Center)
+        top = (float(height) - text.textHeight()) / 2;
+    if (text.style().vAlign == TextVAlignment::Bottom) top = float(height) - text.textHeight();
+    return std::round(top) + text.style().strokeWidth;
+}
+
+// The left end of `line` in a picture `width` pixels wide, by the horizontal alignment; the
+// outline's width is kept free on both sides.
+float lineLeft(const TextStyle& st, int width, const TextLine& line) {
+    const float innerWidth = float(width) - 2 * st.strokeWidth;
+    float left = st.strokeWidth;
+    if (st.hAlign == TextHAlignment::Center) left += (innerWidth - line.width) / 2;
+    if (st.hAlign == TextHAlignment::Right) left += innerWidth - line.width;
+    return left;
+}
+
+// One glyph with its origin at (x, y): its coverage into `fill` and, given a stroker, the
+// coverage of its stroked border into `outline`.
+void drawGlyph(const FontFace& face, uint32_t glyphId, float x, float y,
+               const StrokerHandle* stroker, Mask& fill, Mask& outline) {
+    if (FT_Load_Glyph(face.ft(), glyphId, kGlyphLoadFlags) != 0) return;
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face.ft()->glyph, &glyph) != 0) return;
+    int px = int(std::floor(x)), py = int(std::floor(y));
+    FT_Vector origin{FT_Pos(std::lround((x - float(px)) * 64.f)),
+                     FT_Pos(-std::lround((y - float(py)) * 64.f))};
+    if (stroker && stroker->stroker && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Glyph border = nullptr;
+        if (FT_Glyph_Copy(glyph, &border) == 0) {
+            if (FT_Glyph_StrokeBorder(&border, stroker->stroker, false, true) == 0)
+                renderInto(border, origin, px, py, outline);
+            else
+                FT_Done_Glyph(border);
+        }
+    }
+    renderInto(glyph, origin, px, py, fill);
+}
+
+// Every glyph of every line, placed by the alignment, into the two coverage layers.
+void drawCoverage(const TextLayout& text, Mask& fill, Mask& outline) {
+    const TextStyle& st = text.style();
+    std::optional<StrokerHandle> stroker;
+    if (st.stroke && !text.fonts().empty())
+        stroker.emplace(text.fonts()[0]->library(), st.strokeWidth);
+    float lineTop = firstLineTop(text, fill.height);
+    for (const TextLine& line : text.lines()) {
+        const float left = lineLeft(st, fill.width, line);
+        const float baseline = std::round(lineTop + line.ascender);
+        for (const PlacedGlyph& g : line.glyphs)
+            drawGlyph(*text.fonts()[size_t(g.font)], g.glyphId, left + g.x, baseline - g.y,
+                      stroker ? &*stroker : nullptr, fill, outline);
+        lineTop += line.ascender + line.descender;
+    }
+}
+
+// A picture of clear pixels that carry the text's colour (the outline's, when there is one),
+// so that smooth sampling does not darken the edges.
+Image clearImage(const TextStyle& st, int width, int height) {
+    Image image(width, height);
+    if (image.empty()) return image;
+    const Color4B c = st.stroke ? st.strokeColor : st.color;
+    const uint8_t clearBytes[4] = {c.r, c.g, c.b, 0};
+    const size_t rowBytes = size_t(width) * 4;
+    for (int x = 0; x < width; ++x) std::memcpy(image.data() + size_t(x) * 4, clearBytes, 4);
+    for (int y = 1; y < height; ++y)
+        std::memcpy(image.data() + size_t(y) * rowBytes, image.data(), rowBytes);
+    return image;
+}
+
+// The fill over the outline, on the rows the glyphs touched: alpha fa + oa (1 - fa), each
+// colour weighted by its layer's share.
+void composeLayers(const TextStyle& st, const Mask& fill, const Mask& outline, Image& image) {
+    const Color4B fc = st.color, oc = st.strokeColor;
+    int rowFrom = st.stroke ? std::min(fill.minY, outline.minY) : fill.minY;
+    int rowTo = st.stroke ? std::max(fill.maxY, outline.maxY) : fill.maxY;
+    if (rowFrom > rowTo) return;
+    const size_t first = size_t(rowFrom) * size_t(fill.width);
+    const size_t last = size_t(rowTo + 1) * size_t(fill.width);
+    uint8_t* out = image.data() + first * 4;
+    for (size_t i = first; i < last; ++i, out += 4) {
+        if (fill.cov[i] == 0 && (!st.stroke || outline.cov[i] == 0)) continue;
+        unsigned fa = mul255(fill.cov[i], fc.a);
+        unsigned oa = st.stroke ? mul255(outline.cov[i], oc.a) : 0;
+        if (fa == 0 && oa == 0) continue;
+        if (oa == 0 || fa == 255) {
+            out[0] = fc.r, out[1] = fc.g, out[2] = fc.b, out[3] = uint8_t(fa);
+            continue;
+        }
+        unsigned under = oa * (255 - fa);  // outline share, scaled by 255
+        unsigned a255 = fa * 255 + under;  // result alpha, scaled by 255
+        auto channel = [&](uint8_t f, uint8_t o) {
+            return uint8_t((unsigned(f) * fa * 255 + unsigned(o) * under + a255 / 2) / a255);
+        };
+        out[0] = channel(fc.r, oc.r);
+        out[1] = channel(fc.g, oc.g);
+        out[2] = channel(fc.b, oc.b);
+        out[3] = uint8_t((a255 + 127) / 255);
+    }
+}
+
 }  // namespace
 
 int TextLayout::imageWidth() const {
@@ -95,85 +198,16 @@ int TextLayout::imageHeight() const {
     return h;
 }
 
+// Coverage of the fill and the outline first, then both laid over a clear picture.
 Image TextLayout::rasterize() const {
     const int W = imageWidth(), H = imageHeight();
     if (W <= 0 || H <= 0) return Image();
     if (textWidth_ > float(W) + 1 && style_.dimensions.width <= 0)
         log("Text: a text %.0f pixels wide is cut off at %d", double(textWidth_), W);
-    const TextStyle& st = style_;
-    const float sw = st.strokeWidth;
-    Mask fill(W, H), outline(st.stroke ? W : 0, st.stroke ? H : 0);
-    std::optional<StrokerHandle> stroker;
-    if (st.stroke && !fonts_.empty()) stroker.emplace(fonts_[0]->library(), sw);
-
-    float top = 0;
-    if (st.vAlign == TextVAlignment::Center) top = (float(H) - textHeight_) / 2;
-    if (st.vAlign == TextVAlignment::Bottom) top = float(H) - textHeight_;
-    const float innerWidth = float(W) - 2 * sw;
-    float lineTop = std::round(top) + sw;
-    for (const TextLine& line : lines_) {
-        float left = sw;
-        if (st.hAlign == TextHAlignment::Center) left += (innerWidth - line.width) / 2;
-        if (st.hAlign == TextHAlignment::Right) left += innerWidth - line.width;
-        const float baseline = std::round(lineTop + line.ascender);
-        for (const PlacedGlyph& g : line.glyphs) {
-            const FontFace& face = *fonts_[size_t(g.font)];
-            if (FT_Load_Glyph(face.ft(), g.glyphId, kGlyphLoadFlags) != 0) continue;
-            FT_Glyph glyph = nullptr;
-            if (FT_Get_Glyph(face.ft()->glyph, &glyph) != 0) continue;
-            float x = left + g.x, y = baseline - g.y;
-            int px = int(std::floor(x)), py = int(std::floor(y));
-            FT_Vector origin{FT_Pos(std::lround((x - float(px)) * 64.f)),
-                             FT_Pos(-std::lround((y - float(py)) * 64.f))};
-            if (stroker && stroker->stroker && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                FT_Glyph border = nullptr;
-                if (FT_Glyph_Copy(glyph, &border) == 0) {
-                    if (FT_Glyph_StrokeBorder(&border, stroker->stroker, false, true) == 0)
-                        renderInto(border, origin, px, py, outline);
-                    else
-                        FT_Done_Glyph(border);
-                }
-            }
-            renderInto(glyph, origin, px, py, fill);
-        }
-        lineTop += line.ascender + line.descender;
-    }
-
-    Image image(W, H);
-    if (image.empty()) return image;
-    const Color4B fc = st.color, oc = st.strokeColor;
-    // Clear pixels carry the text's colour so that smooth sampling does not darken the edges.
-    const Color4B clear = st.stroke ? Color4B{oc.r, oc.g, oc.b, 0} : Color4B{fc.r, fc.g, fc.b, 0};
-    const uint8_t clearBytes[4] = {clear.r, clear.g, clear.b, 0};
-    const size_t rowBytes = size_t(W) * 4;
-    for (int x = 0; x < W; ++x) std::memcpy(image.data() + size_t(x) * 4, clearBytes, 4);
-    for (int y = 1; y < H; ++y)
-        std::memcpy(image.data() + size_t(y) * rowBytes, image.data(), rowBytes);
-    int rowFrom = st.stroke ? std::min(fill.minY, outline.minY) : fill.minY;
-    int rowTo = st.stroke ? std::max(fill.maxY, outline.maxY) : fill.maxY;
-    if (rowFrom > rowTo) return image;
-    const size_t first = size_t(rowFrom) * size_t(W), last = size_t(rowTo + 1) * size_t(W);
-    uint8_t* out = image.data() + first * 4;
-    for (size_t i = first; i < last; ++i, out += 4) {
-        if (fill.cov[i] == 0 && (!st.stroke || outline.cov[i] == 0)) continue;
-        unsigned fa = mul255(fill.cov[i], fc.a);
-        unsigned oa = st.stroke ? mul255(outline.cov[i], oc.a) : 0;
-        if (fa == 0 && oa == 0) continue;
-        if (oa == 0 || fa == 255) {
-            out[0] = fc.r, out[1] = fc.g, out[2] = fc.b, out[3] = uint8_t(fa);
-            continue;
-        }
-        // Fill over outline: a = fa + oa (1 - fa), colour weighted by each layer's share.
-        unsigned under = oa * (255 - fa);  // outline share, scaled by 255
-        unsigned a255 = fa * 255 + under;  // result alpha, scaled by 255
-        auto channel = [&](uint8_t f, uint8_t o) {
-            return uint8_t((unsigned(f) * fa * 255 + unsigned(o) * under + a255 / 2) / a255);
-        };
-        out[0] = channel(fc.r, oc.r);
-        out[1] = channel(fc.g, oc.g);
-        out[2] = channel(fc.b, oc.b);
-        out[3] = uint8_t((a255 + 127) / 255);
-    }
+    Mask fill(W, H), outline(style_.stroke ? W : 0, style_.stroke ? H : 0);
+    drawCoverage(*this, fill, outline);
+    Image image = clearImage(style_, W, H);
+    if (!image.empty()) composeLayers(style_, fill, outline, image);
     return image;
 }
 

@@ -838,8 +838,8 @@ private:
     bool sdlUp_ = false;
     bool nothingSaved_ = false;  // the data folder takes no writes: said once at start
     SdlPtr<SDL_Window> window_;
-    bool coveringScreen_ = false;  // full screen made by the host (no window manager)
-    SDL_Rect windowed_{};          // where the window was before
+    bool coveringScreen_ = false;    // full screen made by the host (no window manager)
+    SDL_Rect windowed_{};            // where the window was before
     SdlPtr<SDL_Renderer> renderer_;  // the software renderer's way into the window
     SdlPtr<SDL_Texture> texture_;
     std::unique_ptr<GlContext> gl_;  // or the GPU's

@@ -29,15 +29,25 @@ command -v Xvfb >/dev/null || { echo "layout checked; SKIP the run: no Xvfb"; ex
 exec 3<> <(:)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
+game=
+trap '[ -n "$game" ] && kill $game 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
 read -r -t 10 display <&3 || fail "Xvfb did not start"
 exec 3<&-
 # A new user's empty environment. In a sanitizer build the leak check is left to the desktop
 # host's own tests: started this bare, the program loads and unloads system modules whose
 # allocations LeakSanitizer can no longer name (or suppress).
-(cd "$work/empty" && env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY=:$display \
+# It plays until the main menu has been reported, then is asked to quit as a desktop does.
+(cd "$work/empty" && exec env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY=:$display \
     SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ${LSAN_OPTIONS:+ASAN_OPTIONS=detect_leaks=0} \
-    "$prefix/bin/breezle" --quit-after 6 --shot "$work/shot.png" >"$work/stdout" 2>"$work/stderr")
+    "$prefix/bin/breezle" --shot "$work/shot.png" >"$work/stdout" 2>"$work/stderr") &
+game=$!
+for _ in $(seq 1200); do  # a bound against a hang only: a slow machine just takes longer
+    grep -q '"Breezle: Main screen"' "$work/stderr" 2>/dev/null && break
+    kill -0 $game 2>/dev/null || break
+    sleep 0.1
+done
+kill -TERM $game 2>/dev/null
+wait $game
 rc=$?
 [ $rc -eq 0 ] || { cat "$work/stderr"; fail "installed program exit $rc"; }
 # The terminal has only notices; the game's lines are in the log in the data folder.

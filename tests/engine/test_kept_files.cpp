@@ -71,7 +71,7 @@ TEST_P(KeptFiles, ReadsAsAbsentAtOnceAndIsSetAsideWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileUtils, KeptFiles, ::testing::ValuesIn(oddentries::kEntries),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Root reads a file of mode 0 all the same: the refusal is checked for real as nobody.
 TEST(FileUtils, AFileNobodyMayReadIsSetAsideForReal) {

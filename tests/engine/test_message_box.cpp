@@ -7,14 +7,14 @@
 namespace {
 
 struct Collecting : gust::MessageBoxBackend {
-    explicit Collecting(std::string& shown) : shown(shown) {}
+    explicit Collecting(std::string& into) : shown(into) {}
     void present(const std::string& t, const std::string& x) override { shown = t + "/" + x; }
     std::string& shown;
 };
 
 // Puts the logging backend back while it shows its first box.
 struct OneShot : gust::MessageBoxBackend {
-    explicit OneShot(int& shown) : shown(shown) {}
+    explicit OneShot(int& count) : shown(count) {}
     void present(const std::string&, const std::string&) override {
         gust::MessageBox::shared().setBackend(nullptr);
         ++shown;

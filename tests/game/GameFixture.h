@@ -34,6 +34,7 @@
 #include "AppEntry.h"
 #include "GameGlobals.h"
 #include "GoogleAnalytics.h"
+#include "Routes.h"
 #include "SplashScreen.h"
 #include "audio/RecordingAudioBackend.h"
 #include "audio/SoundEngine.h"
@@ -160,18 +161,24 @@ protected:
     static void writesLand() { gust::WriteQueue::shared().finishAll(); }
     // Whole frames of game time (rounded to the nearest frame).
     void advance(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
-    // Steps until `done` holds, at most `maxSeconds` of game time; also waits (in real time)
-    // for HTTP answers, which arrive from another thread. True when `done` held.
+    // Steps until `done` holds, at most `maxSeconds` of game time. HTTP answers arrive from
+    // another thread in real time: while one is outstanding, the frames stepped waiting for it
+    // do not count, so a loaded machine is only slower (the client's own timeout ends the wait;
+    // the real-time limit only turns a hang into a failure). True when `done` held.
     bool advanceUntil(const std::function<bool()>& done, double maxSeconds = 5.0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-            if (done()) return true;
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int gameFrames = 0;
+        while (!done()) {
+            const bool waiting = gust::HttpClient::shared().pendingCount() > 0 &&
+                                 std::chrono::steady_clock::now() < hang;
+            if (!waiting && gameFrames >= static_cast<int>(maxSeconds * 60)) return false;
             frames(1);
-            if (gust::HttpClient::shared().pendingCount() > 0 &&
-                std::chrono::steady_clock::now() < deadline)
+            if (waiting)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            else
+                ++gameFrames;
         }
-        return done();
+        return true;
     }
 
     // --- input, in design points (y up) ------------------------------------------------------
@@ -375,7 +382,7 @@ private:
         gust::Application::setDeviceLanguageCode(options.deviceLanguage);
         resetGameGlobals();
         GoogleAnalytics::setEndpoint(options.analyticsEndpoint);
-        SplashScreen::mainMenuSceneFactory() = options.mainMenu;
+        Routes::standIn(Route::MainMenu) = options.mainMenu;
         if (options.beforeLaunch) options.beforeLaunch();
         AppEntry::rendererInit(options.windowWidth, options.windowHeight);
     }
@@ -391,7 +398,7 @@ private:
         gust::HttpClient::shared().dispatchCompletions();
         gust::Director::getInstance()->reset();
         AppEntry::destroyApplication();
-        SplashScreen::mainMenuSceneFactory() = nullptr;
+        Routes::standIn(Route::MainMenu) = nullptr;
         GoogleAnalytics::setEndpoint("");
         gust::SettingsStore::shared().reset();
         gust::JavaBridge::shared().setBackend(nullptr);

@@ -184,13 +184,13 @@ TEST_P(ScreenStart, FollowsItsRowOfTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScreen, ScreenStart, ::testing::ValuesIn(kStarts),
-                         [](const auto& info) { return ToolkitTest::caseName(info.param.screen); });
+                         [](const auto& test) { return ToolkitTest::caseName(test.param.screen); });
 
 class ScreenTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        ScreenFlow::levelMapSceneFactory() = [this] {
+        Routes::standIn(Route::LevelMap) = [this] {
             ++levelMapsBuilt;
             Scene* s = Scene::create();
             s->addChild(Layer::create());
@@ -198,7 +198,7 @@ protected:
         };
     }
     void TearDown() override {
-        ScreenFlow::levelMapSceneFactory() = nullptr;
+        Routes::standIn(Route::LevelMap) = nullptr;
         ToolkitTest::TearDown();
         EXPECT_EQ(screensAlive, 0);
     }
@@ -256,7 +256,7 @@ TEST_P(PhaseBackKey, LeavesForTheLevelMapOnceAfterTwoSeconds) {
 INSTANTIATE_TEST_SUITE_P(GameScreen, PhaseBackKey,
                          ::testing::Values(kCut.screen, kCreate.screen, kDeco.screen, kKnot.screen,
                                            kFly.screen, kPuzzle.screen, kUseFly.screen),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 // A screen opened over another (the maze over the park) leaves with it: whichever of the two
 // leaves first, the other's leave is refused, so one back press builds one level map.
@@ -350,6 +350,6 @@ INSTANTIATE_TEST_SUITE_P(GameScreen, Throttle,
                          ::testing::Values(ThrottleCase{&kCut, 1.0, {"stop #1"}},
                                            ThrottleCase{&kCreate, 0.7, {}},
                                            ThrottleCase{&kPuzzle, 1.0, {"stopAll"}}),
-                         [](const auto& info) { return std::string(info.param.screen->screen); });
+                         [](const auto& test) { return std::string(test.param.screen->screen); });
 
 }  // namespace

@@ -87,6 +87,6 @@ TEST_P(GestureFingerTable, HearsTheFingerThatBegan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GestureFinger, GestureFingerTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
+                         [](const auto& test) { return ToolkitTest::caseName(test.param.name); });
 
 }  // namespace

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, MainMenuTitle,
                                          TitleCase{"fr", {"Title_French.png"}},
                                          TitleCase{"hi", {"Title_Hindi.png"}}, TitleCase{"ad", {}},
                                          TitleCase{"it", {}}),
-                         [](const auto& info) { return std::string(info.param.device); });
+                         [](const auto& test) { return std::string(test.param.device); });
 
 TEST_F(MainMenuTest, TitleTapSingsAgainAndSquashesTheTitle) {
     HelloWorld* menu = enterMainMenu();

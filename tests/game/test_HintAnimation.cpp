@@ -170,7 +170,7 @@ TEST_P(HintChains, MatchTheirSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HintAnimation, HintChains, ::testing::ValuesIn(kHints),
-                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
+                         [](const auto& test) { return ToolkitTest::caseName(test.param.name); });
 
 TEST_F(HintTest, StartsParkedAndTransparentAtTheLayoutScales) {
     EXPECT_EQ(hints->getHand()->getScaleX(), M);
@@ -247,11 +247,16 @@ TEST_F(HintTest, StopScalingEffectRestoresTheLayoutScale) {
 
 TEST_F(HintTest, DelayedPulseOfANodeRemovedMeanwhileIsHarmless) {
     Node* gone = Node::create();
+    gone->retain();  // the test's own hold, to look at the node afterwards
     scene->addChild(gone);
     hints->setScalingEffect(gone, 0.5f);
     gone->removeFromParent();
     advance(1);
-    SUCCEED();
+    EXPECT_EQ(gone->getNumberOfRunningActions(), 0u) << "no pulse starts on a node off the scene";
+    EXPECT_EQ(gone->getReferenceCount(), 1u) << "nothing but the test holds it any more";
+    EXPECT_EQ(gone->getScaleX(), PX);
+    EXPECT_EQ(gone->getScaleY(), PY);
+    gone->release();
 }
 
 TEST_F(HintTest, TouchesPassThroughToTheSceneBeneath) {

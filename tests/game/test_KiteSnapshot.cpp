@@ -251,6 +251,6 @@ INSTANTIATE_TEST_SUITE_P(KiteSnapshot, ReaderRule,
                                            ReaderCase{"never saved", nullptr, 0, false},
                                            ReaderCase{"not a picture", "half a kite", 0, false},
                                            ReaderCase{"empty file", "", 0, false}),
-                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
+                         [](const auto& test) { return ToolkitTest::caseName(test.param.name); });
 
 }  // namespace

@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, ChooserPick,
                                          PickCase{8, 2, false}, PickCase{9, 21, false},
                                          PickCase{10, 13, false}, PickCase{1, 19, true},
                                          PickCase{10, 13, true}),
-                         [](const auto& info) {
-                             return "flag" + std::to_string(info.param.flag) +
-                                    (info.param.fromLevelMap ? "_on_level_map" : "_on_main_menu");
+                         [](const auto& test) {
+                             return "flag" + std::to_string(test.param.flag) +
+                                    (test.param.fromLevelMap ? "_on_level_map" : "_on_main_menu");
                          });
 
 TEST_F(ChooserTest, BackdropSwallowsTapsMeantForTheScreenBelow) {

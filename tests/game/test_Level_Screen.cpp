@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"flying_board", {600, 100}, 4, {809, 153}},
                     LevelCase{"kite_tree", {900, 560}, 5, {844, 339}},
                     LevelCase{"walk_board", {700, 300}, 5, {844, 339}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(LevelMapTest, LeavesOneSecondLaterWithNoSecondChoice) {
     Level_Screen* map = readyMap();

@@ -30,7 +30,7 @@ private:
 class OneLeaveTest : public MenuTest {
 protected:
     void TearDown() override {
-        ScreenFlow::levelMapSceneFactory() = nullptr;
+        Routes::standIn(Route::LevelMap) = nullptr;
         MenuTest::TearDown();
     }
     Level_Screen* readyMap() {
@@ -41,7 +41,7 @@ protected:
     }
     // The level map's scenes are counted as they are built.
     void countLevelMaps() {
-        ScreenFlow::levelMapSceneFactory() = [this] {
+        Routes::standIn(Route::LevelMap) = [this] {
             ++levelMapsBuilt;
             return Level_Screen::scene();
         };
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, LevelMapSameFrame,
                                          SameFrame{"level_then_back_key", false, false},
                                          SameFrame{"back_button_then_level", true, true},
                                          SameFrame{"level_then_back_button", false, true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(OneLeaveTest, TheChooserOpenedOverTheMapCannotBringInputBackOnceALevelIsChosen) {
     Level_Screen* map = readyMap();
@@ -141,8 +141,8 @@ TEST_P(PanelSameFrame, PanelButtonAndBackKeyBuildOneLevelMap) {
     EXPECT_EQ(events("scene")[0]["transition"], backFirst ? 1.0 : 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, PanelSameFrame, testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "back_key_first" : "button_first");
+INSTANTIATE_TEST_SUITE_P(Orders, PanelSameFrame, testing::Bool(), [](const auto& test) {
+    return std::string(test.param ? "back_key_first" : "button_first");
 });
 
 TEST_F(OneLeaveTest, TwoFlagsInOneFrameStoreOneChoiceAndRestartTheMenuOnce) {

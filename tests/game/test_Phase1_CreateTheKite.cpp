@@ -289,7 +289,7 @@ TEST_F(StickScene, TheNextButtonDoesNothingBeforeTheLastTape) {
 
 TEST_F(StickScene, TheBackKeyLeavesAfterTwoSeconds) {
     gust::Scene* levelMap = nullptr;
-    ScreenFlow::levelMapSceneFactory() = [&] { return levelMap = gust::Scene::create(); };
+    Routes::standIn(Route::LevelMap) = [&] { return levelMap = gust::Scene::create(); };
     open(1);
     EXPECT_FALSE(scene_->isKeypadEnabled());
     advance(1.0);
@@ -298,7 +298,7 @@ TEST_F(StickScene, TheBackKeyLeavesAfterTwoSeconds) {
     EXPECT_EQ(soundsPlayed("TIME TO PUT THE STICK ON IT .mp3"), 0);
     ASSERT_NE(levelMap, nullptr);
     EXPECT_EQ(recordingAudio().calls().back().value("op", ""), "stopAll");
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 TEST_F(StickScene, AnUnknownShapeGivesAnEmptyTableNotACrash) {
@@ -406,4 +406,4 @@ TEST_P(StickTwoFingers, TheToolStaysWithTheFingerThatTookIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, StickTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

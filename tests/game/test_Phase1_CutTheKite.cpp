@@ -36,15 +36,15 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         if (!hasAssets()) GTEST_SKIP() << "the hit boxes come from the generated pictures";
-        savedLevelMap_ = ScreenFlow::levelMapSceneFactory();
-        ScreenFlow::levelMapSceneFactory() = [] { return sceneWithLayer<LevelMapStandIn>(); };
+        savedLevelMap_ = Routes::standIn(Route::LevelMap);
+        Routes::standIn(Route::LevelMap) = [] { return sceneWithLayer<LevelMapStandIn>(); };
         Director::getInstance()->replaceScene(Phase1_CutTheKite::scene());
         frames(1);
         cut = runningLayerAs<Phase1_CutTheKite>();
         ASSERT_NE(cut, nullptr);
     }
     void TearDown() override {
-        if (hasAssets()) ScreenFlow::levelMapSceneFactory() = savedLevelMap_;
+        if (hasAssets()) Routes::standIn(Route::LevelMap) = savedLevelMap_;
         GameFixture::TearDown();
     }
 
@@ -434,7 +434,7 @@ TEST_F(CutTheKiteTest, TheBrushWearsTheSnapshotAwayAlongTheCut) {
 }
 
 TEST_F(CutTheKiteTest, LevelTwoOfTheLevelMapOpensTheScene) {
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
     Director::getInstance()->replaceScene(Level_Screen::scene());
     advance(2.6);  // the map takes touches after 2.5 s
     tap({600, 408});
@@ -465,4 +465,4 @@ TEST_P(CutTwoFingers, OnlyTheFingerThatBeganCuts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cutting, CutTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

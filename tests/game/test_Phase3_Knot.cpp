@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WhichKite,
                                            KiteCase{"fromTheLevelMap", 1, KiteCase::Picture, false},
                                            KiteCase{"noSavedKite", 0, KiteCase::None, false},
                                            KiteCase{"notAPicture", 0, KiteCase::Garbage, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The decorated kite from an earlier play is the one that is knotted and saved: the saved
 // picture is cut to its outline, not to the stock kite's.
@@ -583,7 +583,7 @@ TEST_F(KnotScene, TheNextButtonSavesTheKnottedKiteAndLeadsToTheWalk) {
 
 TEST_F(KnotScene, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     gust::Scene* levelMap = nullptr;
-    ScreenFlow::levelMapSceneFactory() = [&] { return levelMap = gust::Scene::create(); };
+    Routes::standIn(Route::LevelMap) = [&] { return levelMap = gust::Scene::create(); };
     open();
     advance(1.0);
     pressBack();
@@ -592,7 +592,7 @@ TEST_F(KnotScene, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     pressBack();
     ASSERT_NE(levelMap, nullptr);
     EXPECT_EQ(recordingAudio().calls().back().value("op", ""), "stopAll");
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 TEST_F(KnotScene, PraiseOnAboutOneCallInThree) {
@@ -665,4 +665,4 @@ TEST_P(KnotTwoFingers, ThePinStaysWithTheFingerThatTookIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Knot, KnotTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

@@ -37,7 +37,7 @@ protected:
         if (!hasAssets()) GTEST_SKIP() << "the generated asset pack is needed for the hit boxes";
     }
     void TearDown() override {
-        ScreenFlow::levelMapSceneFactory() = nullptr;
+        Routes::standIn(Route::LevelMap) = nullptr;
         GameFixture::TearDown();
     }
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Walk, KitePictures,
                          ::testing::Values(PictureCase{"played_through", true, 0, true},
                                            PictureCase{"from_the_level_map", true, 1, false},
                                            PictureCase{"nothing_saved", false, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WalkScene, JoystickRules) {
     open();
@@ -404,7 +404,7 @@ class WalkBackKey : public WalkScene, public ::testing::WithParamInterface<int> 
 
 TEST_P(WalkBackKey, OnePressLeavesOnce) {
     int levelMaps = 0;
-    ScreenFlow::levelMapSceneFactory() = [&] {
+    Routes::standIn(Route::LevelMap) = [&] {
         ++levelMaps;
         return gust::Scene::create();
     };
@@ -499,7 +499,7 @@ TEST_P(WalkTwoFingers, OnlyTheJoystickFingerSteersAndStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WalkTwoFingers, ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The joystick held until the kite sticks, the kite tapped and the maze traced with the other
 // hand: the joystick finger's lift is not the tracing finger's.

@@ -218,7 +218,7 @@ TEST_F(PuzzleTest, SegmentIntersectionCases) {
 
 TEST_F(PuzzleTest, TheBackKeyLeavesOnceThroughTheScreenItIsOpenedOver) {
     int maps = 0;
-    ScreenFlow::levelMapSceneFactory() = [&] {
+    Routes::standIn(Route::LevelMap) = [&] {
         ++maps;
         return gust::Scene::create();
     };
@@ -227,7 +227,7 @@ TEST_F(PuzzleTest, TheBackKeyLeavesOnceThroughTheScreenItIsOpenedOver) {
     parent_->setKeypadEnabled(true);
     pressBack();
     EXPECT_EQ(maps, 1);
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 // The reel shows the hand while a trace can start there; the backdrop hides what lies behind
@@ -278,4 +278,4 @@ TEST_P(PuzzleTwoFingers, OnlyTheFingerThatBeganOnTheReelTraces) {
 
 INSTANTIATE_TEST_SUITE_P(Puzzle, PuzzleTwoFingers,
                          ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwipeCase{"finger up: sinks", {512, 300}, {512, 500}, {0, -150}, 180, 0.3f, 0.667f, "DOWN"},
         SwipeCase{"finger right", {400, 400}, {600, 400}, {80, 0}, 70, 0.1f, 0.333f, "LEFT"},
         SwipeCase{"finger left", {600, 400}, {400, 400}, {-80, 0}, -70, 0.1f, 0.333f, "RIGHT"}),
-    [](const auto& info) { return std::string(info.param.log); });
+    [](const auto& test) { return std::string(test.param.log); });
 
 TEST_P(Steering, MovesTurnsAndSwaysAgain) {
     const SwipeCase& c = GetParam();
@@ -465,7 +465,7 @@ TEST_P(FlyingTwoFingers, OnlyTheFingerThatBeganSwipes) {
 
 INSTANTIATE_TEST_SUITE_P(Flying, FlyingTwoFingers,
                          ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- overlays and navigation -----------------------------------------------------------------
 

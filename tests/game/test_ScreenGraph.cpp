@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LevelCase{1, "Phase3_Knot", 3}, LevelCase{2, "Phase1_CutTheKite", 1},
                     LevelCase{3, "phase2_decoration", 2}, LevelCase{4, "Phase5_UseFly", 5},
                     LevelCase{5, "Phase5_FlyTheKite", 4}),
-    [](const auto& info) { return "level_" + std::to_string(info.param.level); });
+    [](const auto& test) { return "level_" + std::to_string(test.param.level); });
 
 // --- every trigger ---------------------------------------------------------------------------
 
@@ -320,6 +320,6 @@ const Edge kEdges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Graph, EveryTrigger, testing::ValuesIn(kEdges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

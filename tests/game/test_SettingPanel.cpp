@@ -193,8 +193,8 @@ TEST_P(SettingPanelShare, PictureAtFullHeightWithoutPanelOrTaggedLayers) {
 INSTANTIATE_TEST_SUITE_P(Phases, SettingPanelShare,
                          testing::Values(ShareCase{1, false, true}, ShareCase{2, true, false},
                                          ShareCase{5, false, true}),
-                         [](const auto& info) {
-                             return "level" + std::to_string(info.param.runningLevel);
+                         [](const auto& test) {
+                             return "level" + std::to_string(test.param.runningLevel);
                          });
 
 }  // namespace

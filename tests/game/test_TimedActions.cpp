@@ -142,7 +142,7 @@ TEST_P(SoundStops, ClipIsCutWhenTheActionStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CCSoundAction, SoundStops, ::testing::ValuesIn(kSoundStops),
-                         [](const auto& info) { return ToolkitTest::caseName(info.param.name); });
+                         [](const auto& test) { return ToolkitTest::caseName(test.param.name); });
 
 TEST_F(TimedActionTest, ReversedSoundPlaysTheSameClipForward) {
     CCSoundAction* clip = CCSoundAction::create("TIE A KNOT .mp3", 1.07f);

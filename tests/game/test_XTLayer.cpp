@@ -163,8 +163,8 @@ TEST_P(GestureTable, RecognisesAtTouchEnd) {
     EXPECT_EQ(layer->getTapCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(XTLayer, GestureTable, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(XTLayer, GestureTable, ::testing::ValuesIn(kCases), [](const auto& test) {
+    std::string n = test.param.name;
     for (char& c : n)
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return n;

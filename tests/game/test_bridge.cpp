@@ -77,7 +77,7 @@ TEST_F(BridgeTest, AMissingJavaMethodIsSkippedQuietly) {
 
 using Boxes = std::vector<std::pair<std::string, std::string>>;
 struct CollectingBoxes : gust::MessageBoxBackend {
-    explicit CollectingBoxes(Boxes& boxes) : boxes(boxes) {}
+    explicit CollectingBoxes(Boxes& into) : boxes(into) {}
     void present(const std::string& t, const std::string& m) override { boxes.emplace_back(t, m); }
     Boxes& boxes;
 };

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CjkFaceOfLanguage,
                          testing::Values(FaceCase{"zh", "Noto Sans CJK SC"},
                                          FaceCase{"ja", "Noto Sans CJK JP"},
                                          FaceCase{"ko", "Noto Sans CJK KR"}),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         [](const auto& test) { return std::string(test.param.code); });
 
 TEST_F(CjkFaceTest, ChoosingALanguageChangesTheFace) {
     relaunch(LaunchOptions().language("en"));

@@ -458,7 +458,7 @@ TEST_P(DecorationTwoFingers, OnlyThePaintingFingerPaintsAndEndsTheStroke) {
 
 INSTANTIATE_TEST_SUITE_P(Decorating, DecorationTwoFingers,
                          ::testing::ValuesIn(GameFixture::kTwoFingerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- the photo -----------------------------------------------------------------------------
 
@@ -618,7 +618,7 @@ TEST_F(Decoration, TheSavedKiteHoldsTheStickerAndTheTailHangingBelowIt) {
 
 TEST_F(Decoration, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     gust::Scene* levelMap = nullptr;
-    ScreenFlow::levelMapSceneFactory() = [&] { return levelMap = gust::Scene::create(); };
+    Routes::standIn(Route::LevelMap) = [&] { return levelMap = gust::Scene::create(); };
     open(1.5);
     pressBack();
     EXPECT_EQ(levelMap, nullptr);
@@ -627,7 +627,7 @@ TEST_F(Decoration, TheBackKeyLeavesForTheLevelMapAfterTwoSeconds) {
     ASSERT_NE(levelMap, nullptr);
     EXPECT_FALSE(fileWritten("Image_Save_Kites.png"));
     EXPECT_EQ(recordingAudio().calls().back().value("op", ""), "stopAll");
-    ScreenFlow::levelMapSceneFactory() = nullptr;
+    Routes::standIn(Route::LevelMap) = nullptr;
 }
 
 // --- the pointer ---------------------------------------------------------------------------

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, SpokenLanguage,
                                          SpokenCase{8, "voices/ar/SELECT THE PAPER YOU LOVE .mp3"},
                                          SpokenCase{9, "voices/hi/SELECT THE PAPER YOU LOVE .mp3"},
                                          SpokenCase{10, "SELECT THE PAPER YOU LOVE .mp3"}),
-                         [](const auto& info) { return "flag" + std::to_string(info.param.flag); });
+                         [](const auto& test) { return "flag" + std::to_string(test.param.flag); });
 
 class SpokenFallback : public MenuTest {
 protected:

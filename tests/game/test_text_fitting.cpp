@@ -88,6 +88,6 @@ TEST_P(TextFitting, PlateTitlesAndTheTextTitleFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offered, TextFitting, testing::ValuesIn(kOffered),
-                         [](const auto& info) { return std::string(info.param.code); });
+                         [](const auto& test) { return std::string(test.param.code); });
 
 }  // namespace

@@ -90,7 +90,11 @@ class WhatStandsThere : public WritableFolder, public ::testing::WithParamInterf
 
 TEST_P(WhatStandsThere, TheGameStartsSavesAndStartsAgain) {
     const auto& [name, entry] = GetParam();
-    const std::string outside = writablePath() + "../outside-" + entry.name;
+    // Beside this test's own folder: ctest runs the cases side by side, and a file outside
+    // shared by them would be rewritten by one while another reads it.
+    std::string outside = writablePath();
+    outside.back() = '.';
+    outside += std::string("outside-") + entry.name;
     {
         oddentries::RefusedOpen refused(entry.kind == oddentries::Kind::Unreadable ? path(name)
                                                                                    : "");
@@ -121,11 +125,11 @@ TEST_P(WhatStandsThere, TheGameStartsSavesAndStartsAgain) {
 INSTANTIATE_TEST_SUITE_P(KeptFiles, WhatStandsThere,
                          ::testing::Combine(::testing::ValuesIn(kNames),
                                             ::testing::ValuesIn(oddentries::kEntries)),
-                         [](const auto& info) {
-                             std::string n = std::get<0>(info.param);
+                         [](const auto& test) {
+                             std::string n = std::get<0>(test.param);
                              for (char& c : n)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n + "_" + std::get<1>(info.param).name;
+                             return n + "_" + std::get<1>(test.param).name;
                          });
 
 // --- a full disk at every write of every save ------------------------------------------------
@@ -233,6 +237,6 @@ INSTANTIATE_TEST_SUITE_P(KiteSave, FullDiskSweep,
                          ::testing::Values(SaveCase{"sticks", kCreateTheKiteSnapshot},
                                            SaveCase{"decoration", kDecorationSnapshot},
                                            SaveCase{"knot", kKnotSnapshot}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -67,16 +67,16 @@ Affine Affine::then(const Affine& o) const {
     return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
             o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
-Contour Affine::apply(const Contour& c) const {
+Contour Affine::apply(const Contour& contour) const {
     Contour out;
-    out.reserve(c.size());
-    for (P p : c) out.push_back(apply(p));
+    out.reserve(contour.size());
+    for (P p : contour) out.push_back(apply(p));
     return out;
 }
 Shape Affine::apply(const Shape& s) const {
     Shape out;
-    for (const Contour& c : s.contours) {
-        Contour t = apply(c);
+    for (const Contour& contour : s.contours) {
+        Contour t = apply(contour);
         orientCcw(t);
         out.contours.push_back(std::move(t));
     }

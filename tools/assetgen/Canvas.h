@@ -41,7 +41,7 @@ struct Affine {
     Affine then(const Affine& o) const;    // first this, then o
     P apply(P p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Shape apply(const Shape& s) const;
-    Contour apply(const Contour& c) const;
+    Contour apply(const Contour& contour) const;
 };
 
 // Shape builders. All contours come out counter-clockwise in the y-up sense, so that the

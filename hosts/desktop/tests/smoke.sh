@@ -32,40 +32,64 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 # exit, after which the sanitizer build cannot tell its bookkeeping from a leak; the GPU
 # renderer has its own tests, desktop_gl_renderer and desktop_renderers.)
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-args=(--renderer software --data "$work/data" --trace-input --quit-after 8 --shot "$work/shot.png" --seed 3)
+# SDL drops a click that reaches it within 10 ms of the window gaining the focus (the click that
+# activates a window). A busy game reads both from its queue at once, so the test's clicks,
+# which follow the pointer into the window, would be lost now and then.
+export SDL_MOUSE_FOCUS_CLICKTHROUGH=1
+# No --quit-after: each step waits for the game to report what it did, and the game is told
+# to quit (SIGTERM, as a desktop does) once the last one is seen. Under load it is only slower.
+# --verbose: the start-up line the first step waits for goes to the terminal too.
+args=(--renderer software --verbose --data "$work/data" --trace-input --shot "$work/shot.png" --seed 3)
 [ -n "$assets" ] && args+=(--assets "$assets")
 "$bin" "${args[@]}" >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
 
-wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^Breezle$' | head -n 1)
+# Waits until `check` (a shell command) holds, running `nudge` (if given) between looks. The
+# limit only turns a hang into a clear failure: a loaded machine passes, just later.
+wait_until() {
+    local what=$1 check=$2 nudge=${3:-}
+    for _ in $(seq 1200); do
+        eval "$check" && return 0
+        kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: the game ended before $what"; cat "$work/stderr"; exit 1; }
+        [ -n "$nudge" ] && eval "$nudge"
+        sleep 0.05
+    done
+    echo "FAIL: no $what in the game's log after 60 s"; tail -n 40 "$work/stderr"; exit 1
+}
+# A line of the game's log, counted from line `from` (default: the whole log).
+logged() { tail -n +"${2:-1}" "$work/stderr" | grep -qF -- "$1"; }
+next_line() { echo $(($(wc -l <"$work/stderr") + 1)); }
+cursor_is() { [ "$(grep '^breezle: cursor ' "$work/stderr" | tail -n 1)" = "breezle: cursor $1" ]; }
+
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Breezle$' | head -n 1)
 [ -n "$wid" ] || { echo "FAIL: no window"; cat "$work/stderr"; exit 1; }
-sleep 0.5
+wait_until "start-up line" 'logged "breezle: assets "'
 xdotool mousemove --window "$wid" 512 384 click 1
-sleep 0.2
+wait_until "click" 'logged "breezle: input up 0 at 512 384"'
 xdotool mousemove --window "$wid" 200 600 mousedown 1 mousemove --window "$wid" 260 600 \
     mousemove --window "$wid" 320 600 mouseup 1
-sleep 0.2
+wait_until "drag" 'logged "breezle: input up 0 at 320 600"'
+from=$(next_line)
 xdotool key --window "$wid" Escape
-sleep 0.2
+wait_until "back key" 'logged "breezle: input back" $from'
 # Hidden and shown again (there is no window manager to minimise it): background, foreground.
+# The host judges the window's state once all pending events are in, so the window is shown
+# again only once the game has seen it hidden.
 xdotool windowunmap "$wid"
-sleep 0.4
+wait_until "background" 'logged "breezle: input background"'
 xdotool windowmap "$wid" windowfocus "$wid"
-sleep 0.3
+wait_until "foreground" 'logged "breezle: input foreground"'
 xdotool windowsize "$wid" 900 600
-sleep 0.5
 xdotool mousemove --window "$wid" 450 300 click 1
+wait_until "click in the resized window" 'logged "breezle: input up 0 at 400 300"'
 # The main menu takes taps a moment after it appears: the pointer rests on the play button
 # (design 512, 253: the 800 x 600 picture starts 50 pixels in) until the hand shows, then
-# moves into the bar beside the picture.
-for _ in $(seq 40); do
-    grep -q "breezle: cursor hand" "$work/stderr" && break
-    xdotool mousemove --window "$wid" 450 402
-    sleep 0.1
-    xdotool mousemove --window "$wid" 451 402
-    sleep 0.1
-done
+# moves into the bar beside the picture until the arrow shows.
+wait_until "hand cursor" 'cursor_is hand' 'xdotool mousemove --window "$wid" 450 402'
 xdotool mousemove --window "$wid" 20 300
+wait_until "arrow cursor" 'cursor_is arrow'
+# Quits as a desktop asks it to; the screenshot is written on the way out.
+kill -TERM "$game_pid"
 
 wait "$game_pid"; rc=$?; game_pid=
 

@@ -66,10 +66,11 @@ protected:
     }
     static gust::SoundEngine& sound() { return gust::SoundEngine::shared(); }
 
-    // Polls like the game loop does until `done` or two seconds have passed.
+    // Polls like the game loop does until `done`. The audio thread runs in real time, so a
+    // loaded machine only takes longer; the limit merely turns a hang into a failure.
     template <class F>
-    bool within2s(F done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool eventually(F done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end) {
             backend->poll();
             if (done()) return true;
@@ -95,7 +96,7 @@ protected:
 TEST_F(MixerBackend, AOneShotEffectIsHeardAndReportedOverWhenItEnds) {
     unsigned id = sound().playEffect("BEEP.mp3");
     EXPECT_TRUE(backend->hasEffect(id));
-    EXPECT_TRUE(within2s([&] { return !backend->hasEffect(id); }));
+    EXPECT_TRUE(eventually([&] { return !backend->hasEffect(id); }));
     EXPECT_TRUE(rawHasSound());
 }
 
@@ -178,7 +179,7 @@ TEST_F(MixerBackend, ThePacksMp3SoundsPlay) {
     for (const char* name : {"CUT.mp3", "voices/fr/TIE A KNOT .mp3"}) {
         unsigned id = sound().playEffect(name);
         EXPECT_TRUE(backend->hasEffect(id)) << name;
-        EXPECT_TRUE(within2s([&] { return !backend->hasEffect(id); })) << name;
+        EXPECT_TRUE(eventually([&] { return !backend->hasEffect(id); })) << name;
     }
     EXPECT_TRUE(rawHasSound());
     sound().playBackgroundMusic("MAIN SCREEN.mp3");
