@@ -19,21 +19,56 @@ namespace gust {
 
 // Every GL entry point the backend calls, loaded through the host's loader so that the same
 // code runs on an ES context, a desktop core context and WebGL without linking a GL library.
-#define GUST_GL_FUNCTIONS(X)                                                                      \
-    X(ActiveTexture)                                                                              \
-    X(AttachShader)                                                                               \
-    X(BindAttribLocation)                                                                         \
-    X(BindBuffer) X(BindTexture) X(BindVertexArray) X(BlendFunc) X(BufferData) X(Clear)           \
-        X(ClearColor) X(ColorMask) X(CompileShader) X(CreateProgram) X(CreateShader)              \
-            X(DeleteBuffers) X(DeleteProgram) X(DeleteShader) X(DeleteTextures)                   \
-                X(DeleteVertexArrays) X(Disable) X(DrawArrays) X(Enable)                          \
-                    X(EnableVertexAttribArray) X(GenBuffers) X(GenTextures) X(GenVertexArrays)    \
-                        X(GenerateMipmap) X(GetError) X(GetIntegerv) X(GetProgramInfoLog)         \
-                            X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) X(GetString)       \
-                                X(GetUniformLocation) X(LinkProgram) X(PixelStorei) X(ReadPixels) \
-                                    X(Scissor) X(ShaderSource) X(TexImage2D) X(TexParameteri)     \
-                                        X(Uniform1i) X(Uniform2f) X(UseProgram)                   \
-                                            X(VertexAttribPointer) X(Viewport)
+// clang-format off
+#define GUST_GL_FUNCTIONS(X) \
+    X(ActiveTexture) \
+    X(AttachShader) \
+    X(BindAttribLocation) \
+    X(BindBuffer) \
+    X(BindTexture) \
+    X(BindVertexArray) \
+    X(BlendFunc) \
+    X(BufferData) \
+    X(Clear) \
+    X(ClearColor) \
+    X(ColorMask) \
+    X(CompileShader) \
+    X(CreateProgram) \
+    X(CreateShader) \
+    X(DeleteBuffers) \
+    X(DeleteProgram) \
+    X(DeleteShader) \
+    X(DeleteTextures) \
+    X(DeleteVertexArrays) \
+    X(Disable) \
+    X(DrawArrays) \
+    X(Enable) \
+    X(EnableVertexAttribArray) \
+    X(GenBuffers) \
+    X(GenTextures) \
+    X(GenVertexArrays) \
+    X(GenerateMipmap) \
+    X(GetError) \
+    X(GetIntegerv) \
+    X(GetProgramInfoLog) \
+    X(GetProgramiv) \
+    X(GetShaderInfoLog) \
+    X(GetShaderiv) \
+    X(GetString) \
+    X(GetUniformLocation) \
+    X(LinkProgram) \
+    X(PixelStorei) \
+    X(ReadPixels) \
+    X(Scissor) \
+    X(ShaderSource) \
+    X(TexImage2D) \
+    X(TexParameteri) \
+    X(Uniform1i) \
+    X(Uniform2f) \
+    X(UseProgram) \
+    X(VertexAttribPointer) \
+    X(Viewport)
+// clang-format on
 
 struct GlFunctions {
 #define GUST_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
