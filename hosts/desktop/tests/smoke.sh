@@ -5,33 +5,13 @@
 # screenshot of its window. Without Xvfb or xdotool the check is skipped (77).
 set -u
 bin=$1; work=$2; assets=${3:-}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
 rm -rf "$work"; mkdir -p "$work"
-
-xvfb_pid=; game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to the pipe once it is ready.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-exec 3<&-
-export DISPLAY=:$display
+# The virtual X server, the sound written to a file, SDL's own software drawing, and the clean-up
+# on exit; it skips (77) without Xvfb or xdotool.
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
 echo "Xvfb on $DISPLAY"
 
-# The mixer backend runs against SDL's file-writing audio driver: real mixing, no sound card.
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-# Xvfb has no graphics card: the engine's software renderer and SDL's own draw straight into
-# the X window instead of going through an emulated OpenGL. (The emulated driver is unloaded at
-# exit, after which the sanitizer build cannot tell its bookkeeping from a leak; the GPU
-# renderer has its own tests, desktop_gl_renderer and desktop_renderers.)
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 # SDL drops a click that reaches it within 10 ms of the window gaining the focus (the click that
 # activates a window). A busy game reads both from its queue at once, so the test's clicks,
 # which follow the pointer into the window, would be lost now and then.
