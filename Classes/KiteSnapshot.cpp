@@ -10,6 +10,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
 #include "render/TextureCache.h"
@@ -47,15 +48,54 @@ std::string photoName() {
 }
 
 // The snapshot, the photo and the clipped kite change as one (KiteSaveSet.h): the save opens
-// with the snapshot and holds once the clipped kite is written. After a failure nothing more
-// is written: the earlier kite stays, as after a kill.
-bool failed(const char* why) {
-    KiteSaveSet::rollBack(why);
-    return false;
+// with the snapshot and holds once the clipped kite is written. The pictures are drawn in the
+// frame but encoded and written on the write queue, so the set is settled when the last of
+// them is on disk: committed when all three were written, rolled back (the earlier kite stays,
+// as after a kill) when any was not. Until then the texture cache serves them from memory.
+struct SaveInFlight {
+    int writing = 0;            // pictures of the set not yet written
+    bool lastAsked = false;     // nothing more of the set will be written
+    const char* why = nullptr;  // the first failure, if any
+    std::function<void(bool held)> settled;
+};
+SaveInFlight inFlight;
+
+void settle() {
+    SaveInFlight done = std::move(inFlight);
+    inFlight = {};
+    if (done.why)
+        KiteSaveSet::rollBack(done.why);
+    else
+        KiteSaveSet::commit();
+    if (done.settled) done.settled(!done.why);
 }
+
+// No more pictures for this set; it settles once those on their way are written. `why`: the
+// set fails for this reason.
+void closeSet(const char* why) {
+    if (why && !inFlight.why) inFlight.why = why;
+    inFlight.lastAsked = true;
+    if (inFlight.writing == 0) settle();
+}
+
 Sprite* notSaved(const char* why) {
-    KiteSaveSet::rollBack(why);
+    closeSet(why);
     return nullptr;
+}
+
+// An earlier save still being written: waits for it, so that it settles.
+void finishSaving() {
+    if (KiteSaveSet::isOpen()) WriteQueue::shared().finishAll();
+}
+
+// Saves the target's picture in the background, as one of the open set's when there is one.
+void saveLater(RenderTarget* target, const std::string& fileName, const char* whyIfNot) {
+    if (!KiteSaveSet::isOpen()) return target->saveToFileLater(fileName, true);
+    ++inFlight.writing;
+    target->saveToFileLater(fileName, true, [whyIfNot](bool ok) {
+        if (!ok && !inFlight.why) inFlight.why = whyIfNot;
+        if (--inFlight.writing == 0 && inFlight.lastAsked) settle();
+    });
 }
 
 // The clipped kite as it goes into its file, the decoration's tail over it.
@@ -66,9 +106,9 @@ bool saveClipped(Sprite* clipped, const KiteSnapshotFiles& setup, Node* drawnOve
     target->visitNode(clipped);
     if (drawnOver) target->visitNode(drawnOver);
     target->end();
-    const bool saved = target->saveToFile(setup.clippedFile, true);
+    saveLater(target, setup.clippedFile, "the clipped kite was not written");
     log("%s", KiteSnapshot::writablePathOf(setup.clippedFile).c_str());
-    return saved;
+    return true;
 }
 }  // namespace
 
@@ -83,6 +123,7 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
     emptyTextureCache();
     RenderTarget* target = windowTarget();
     if (!target) return false;
+    finishSaving();  // an earlier save still on its way settles first: sets never mix
     if (!KiteSaveSet::begin({setup.snapshotFile, photoName(), setup.clippedFile})) return false;
     for (Node* n : parts.hiddenWhileSnapping) n->setVisible(false);
     const float scaleX = layer->getScaleX(), scaleY = layer->getScaleY();
@@ -95,7 +136,8 @@ bool getOnlyKite(Layer* layer, const KiteSnapshotFiles& setup, const SceneParts&
         n->setLocalZOrder(kShownAgainZ);
         n->setVisible(true);
     }
-    return target->saveToFile(setup.snapshotFile, true) || failed("the snapshot was not written");
+    saveLater(target, setup.snapshotFile, "the snapshot was not written");
+    return true;
 }
 
 Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) {
@@ -120,7 +162,7 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
 
     const std::string name = photoName();
     // Inside a kite save the photo is one of its pictures: without it the save is off.
-    if (!target->saveToFile(name, true)) failed("the clipped photo was not written");
+    saveLater(target, name, "the clipped photo was not written");
     log("%s", writablePathOf(name).c_str());
 
     Sprite* clipped = Sprite::createWithTexture(target->getTexture());
@@ -133,11 +175,13 @@ Sprite* maskedSpriteWithSprite(Sprite* image, Sprite* mask, float dx, float dy) 
 
 Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
                  const SceneParts& parts) {
-    // The snapshot of this save was not written: the file there is an earlier kite's.
-    if (!KiteSaveSet::isOpen()) return nullptr;
+    // No snapshot was taken for this save: the file there is an earlier kite's.
+    if (!KiteSaveSet::isOpen() || inFlight.lastAsked) return nullptr;
+    inFlight.settled = parts.settled;
     if (!layer || !kiteMask) return notSaved("no scene or kite outline");
     const std::string snapshotPath = writablePathOf(setup.snapshotFile);
-    // Always the file just written, never an older picture of the same name.
+    // Always the picture just taken (from memory while its file is written), never an older
+    // picture of the same name.
     TextureCache::shared().removeTextureForKey(snapshotPath);
     Texture* picture = TextureCache::shared().addImage(snapshotPath);
     if (TextureCache::shared().isMissing(picture))
@@ -151,12 +195,11 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 
     Sprite* clipped = maskedSpriteWithSprite(snapshot, kiteMask, 0, 0);
     if (!clipped) return notSaved("the kite could not be clipped");
-    if (!KiteSaveSet::isOpen()) return nullptr;  // the photo failed and said so
     clipped->setScale(POSX(), POSY());
     clipped->setPosition(windowCentre());
     if (!saveClipped(clipped, setup, parts.drawnOverClip))
         return notSaved("the clipped kite was not written");
-    KiteSaveSet::commit();
+    closeSet(nullptr);  // holds once the three pictures are on disk
     layer->addChild(clipped, setup.clippedZOrder);
     if (parts.afterSaving) parts.afterSaving(clipped);
     return clipped;
@@ -165,7 +208,9 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
 std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
     if (isFromLevel == 1) return stockPicture;
     const std::string path = writablePathOf(savedFile);
-    if (!FileUtils::keptFileIsThere(path)) return stockPicture;
+    // A picture still on its way to the file is there already: the cache has it in memory.
+    if (!RenderTarget::pictureBeingSaved(path) && !FileUtils::keptFileIsThere(path))
+        return stockPicture;
     // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
     // would show as the missing-picture placeholder.
     TextureCache& cache = TextureCache::shared();

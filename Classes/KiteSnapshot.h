@@ -4,7 +4,10 @@
 // and saves the clipped kite; later phases load it, or fall back to a stock picture.
 //
 // The three pictures of one save (snapshot, photo, clipped kite) change together: a process
-// killed part-way leaves the earlier three or the new three (KiteSaveSet.h).
+// killed part-way leaves the earlier three or the new three (KiteSaveSet.h). They are drawn
+// in the frame and written in the background (RenderTarget::saveToFileLater): the set holds
+// once all three are on disk, and a failed write puts the earlier three back. Meanwhile the
+// next scene gets them from memory (the texture cache), or waits for the whole file.
 //
 // The sticks, decoration and knot phases share this one implementation; what differs between
 // them is a KiteSnapshotFiles and a few nodes they pass in.
@@ -42,13 +45,16 @@ struct SceneParts {
     std::function<void()> beforeClipping;
     // Drawn into the clipped file over the clipped kite (the decoration's tail).
     gust::Node* drawnOverClip = nullptr;
-    // Runs once the clipped file is saved, with the clipped sprite now in the scene.
+    // Runs once the clipped file is asked for, with the clipped sprite now in the scene.
     std::function<void(gust::Sprite* clipped)> afterSaving;
+    // Runs once the save has settled: whether the new kite is the one on disk.
+    std::function<void(bool held)> settled;
 };
 
 std::string writablePathOf(const std::string& fileName);
 
 // Saves `layer` with all its children, unscaled by any view scaling, as the snapshot file.
+// False when no save could be started (nothing is written then).
 bool getOnlyKite(gust::Layer* layer, const KiteSnapshotFiles& setup, const SceneParts& parts = {});
 
 // The part of `image` that lies under `mask`, multiplied by the mask's alpha, as a new sprite
@@ -58,7 +64,7 @@ gust::Sprite* maskedSpriteWithSprite(gust::Sprite* image, gust::Sprite* mask, fl
 
 // Loads the snapshot back, clips it with `kiteMask`, adds the clipped kite to `layer` at the
 // window centre and saves it as the clipped file. Returns the clipped sprite (null when
-// the snapshot could not be loaded).
+// no snapshot was taken for this save or the kite could not be clipped).
 gust::Sprite* SaveKite(gust::Layer* layer, const KiteSnapshotFiles& setup, gust::Sprite* kiteMask,
                        const SceneParts& parts = {});
 

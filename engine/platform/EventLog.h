@@ -18,6 +18,13 @@ public:
     static void removeSink(int handle);
     static bool hasSinks();
     static void emit(std::string_view ev, const Json& fields = Json::object());
+
+    // An event whose last fields are known only later (a file written in the background): it
+    // takes its place in the order now, and whatever is emitted after it reaches the sinks
+    // after it, once complete() has given the rest. Gives 0 (and complete() does nothing)
+    // when nobody listens.
+    static int emitLater(std::string_view ev, const Json& fields);
+    static void complete(int ticket, const Json& moreFields);
 };
 
 }  // namespace gust

@@ -81,9 +81,11 @@ std::string savePath(const std::string& fileName) {
                : FileUtils::shared().getWritablePath() + fileName;
 }
 
-void reportSave(const std::string& fileName, const std::string& path, bool ok,
-                const std::string& error) {
-    EventLog::emit("file", {{"op", "write"}, {"name", fileName}, {"ok", ok}});
+Json fileEvent(const std::string& fileName) {
+    return {{"op", "write"}, {"name", fileName}};
+}
+
+void reportFailure(const std::string& path, bool ok, const std::string& error) {
     if (!ok) log("RenderTarget: cannot save %s: %s", path.c_str(), error.c_str());
 }
 
@@ -101,7 +103,10 @@ bool RenderTarget::saveToFile(const std::string& fileName, bool withAlpha) {
     WriteQueue::shared().waitFor(path);
     std::string error;
     bool ok = newImage().savePng(path, withAlpha, &error);
-    reportSave(fileName, path, ok, error);
+    Json event = fileEvent(fileName);
+    event["ok"] = ok;
+    EventLog::emit("file", event);
+    reportFailure(path, ok, error);
     return ok;
 }
 
@@ -115,6 +120,8 @@ void RenderTarget::saveToFileLater(const std::string& fileName, bool withAlpha,
     }
     auto shared = std::make_shared<const Image>(std::move(picture));
     picturesBeingSaved()[path] = shared;
+    // The event keeps the place of the ask among the others; its outcome is filled in later.
+    const int event = EventLog::emitLater("file", fileEvent(fileName));
     WriteQueue::shared().write(
         path,
         [shared, withAlpha](std::vector<uint8_t>& bytes, std::string& error) {
@@ -126,11 +133,12 @@ void RenderTarget::saveToFileLater(const std::string& fileName, bool withAlpha,
             if (bytes.empty()) error = "PNG encoding failed";
             return !bytes.empty();
         },
-        [shared, fileName, path, done = std::move(done)](bool ok, const std::string& error) {
+        [shared, event, path, done = std::move(done)](bool ok, const std::string& error) {
             auto& pictures = picturesBeingSaved();
             if (auto it = pictures.find(path); it != pictures.end() && it->second == shared)
                 pictures.erase(it);
-            reportSave(fileName, path, ok, error);
+            EventLog::complete(event, {{"ok", ok}});
+            reportFailure(path, ok, error);
             if (done) done(ok);
         });
 }

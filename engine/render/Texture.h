@@ -1,6 +1,7 @@
 #pragma once
 // A picture ready for drawing: the pixels plus how they are sampled.
 #include <cstdint>
+#include <chrono>
 #include <future>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
     bool decodeFailed() const {
         resolve();
         return failed_;
+    }
+    // Still on the decode pool: asking decodeFailed() or for the pixels now would wait.
+    bool stillDecoding() const {
+        return pending_.valid() &&
+               pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
     // Smooth (bilinear) sampling is the default; aliased sampling picks the nearest texel.

@@ -57,7 +57,9 @@ bool pngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
 
 Texture* TextureCache::addImage(const std::string& fileName) {
     if (auto it = textures_.find(fileName); it != textures_.end()) {
-        if (!it->second->decodeFailed()) return it->second.get();
+        // A picture asked for again while it is decoded is not waited for: a scene asks for
+        // the same picture many times while it is built.
+        if (it->second->stillDecoding() || !it->second->decodeFailed()) return it->second.get();
         reportedMissing_.insert(fileName);  // logged when its decoding failed
         textures_.erase(it);
         return placeholder();

@@ -9,6 +9,7 @@
 #include "EventRecorder.h"
 #include "RenderFixture.h"
 #include "TestDir.h"
+#include "platform/EventLog.h"
 #include "platform/FileUtils.h"
 #include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
@@ -82,6 +83,7 @@ TEST_F(RenderTest, APictureSavedLaterIsReadFromMemoryUntilItsFileIsWritten) {
     EventRecorder rec;
     std::vector<bool> done;
     rt->saveToFileLater("later.png", true, [&](bool ok) { done.push_back(ok); });
+    EventLog::emit("sound", {{"op", "stopAll"}});  // asked for between the two saves
     rt->saveToFileLater("no/such/dir/x.png", true, [&](bool ok) { done.push_back(ok); });
     // Cleared after the save: the save took the picture as it was.
     rt->beginWithClear(1, 0, 0, 1);
@@ -90,16 +92,18 @@ TEST_F(RenderTest, APictureSavedLaterIsReadFromMemoryUntilItsFileIsWritten) {
     Texture* t = TextureCache::shared().addImage(dir + "later.png");
     EXPECT_EQ(t->getImage(), picture);
     EXPECT_TRUE(done.empty());
+    EXPECT_TRUE(rec.events.empty()) << "what follows a save waits for its outcome";
     WriteQueue::shared().finishAll();
     EXPECT_EQ(done, (std::vector<bool>{true, false}));
     EXPECT_EQ(RenderTarget::pictureBeingSaved(dir + "later.png"), nullptr);
     auto saved = Image::loadPng(dir + "later.png");
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, picture);
-    // Reported once written, by the name it was given.
+    // Reported once written, by the name it was given, in the order it was asked for.
     EXPECT_EQ(rec.dumped(),
               (std::vector<std::string>{
                   R"({"ev":"file","op":"write","name":"later.png","ok":true})",
+                  R"({"ev":"sound","op":"stopAll"})",
                   R"({"ev":"file","op":"write","name":"no/such/dir/x.png","ok":false})"}));
     TextureCache::shared().removeAllTextures();
 }

@@ -330,7 +330,9 @@ protected:
 
     gust::SettingsStore& settings() const { return gust::SettingsStore::shared(); }
     const std::string& writablePath() const { return dataDir_; }
+    // Once the files saved in the background have landed.
     bool fileWritten(const std::string& name) const {
+        writesLand();
         return std::filesystem::is_regular_file(dataDir_ + name);
     }
 

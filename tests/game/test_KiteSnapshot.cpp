@@ -28,11 +28,18 @@ protected:
         layer->addChild(kite, 5);
     }
     std::string path(const std::string& name) const { return writablePath() + name; }
+    // The pictures are written in the background: these read them once they have landed.
     Image load(const std::string& name) const {
+        writesLand();
         auto image = Image::loadPng(path(name));
         return image ? *image : Image();
     }
+    std::vector<char> bytes(const std::string& name) const {
+        writesLand();
+        return pictures::fileBytes(path(name));
+    }
     void expectRgbaPng(const std::string& name, int w, int h) const {
+        writesLand();
         auto header = pictures::pngHeader(path(name));
         EXPECT_EQ(header.width, w) << name;
         EXPECT_EQ(header.height, h) << name;
@@ -69,7 +76,8 @@ TEST_F(KiteSnapshotTest, KnotHidesItsGuidesWhileSnappingAndRaisesThemAfter) {
                                           {.hiddenWhileSnapping = {dot},
                                            .beforeClipping = {},
                                            .drawnOverClip = nullptr,
-                                           .afterSaving = {}}));
+                                           .afterSaving = {},
+                                           .settled = {}}));
     EXPECT_EQ(at(load("Image_OnlyKiteSave1.png"), 100, 100), kGrass);
     EXPECT_TRUE(dot->isVisible());
     EXPECT_EQ(dot->getLocalZOrder(), 1000);
@@ -116,6 +124,11 @@ TEST_F(KiteSnapshotTest, SaveKiteWritesTheClippedKiteAndAddsItToTheScene) {
     EXPECT_EQ(clipped->getParent(), layer);
     EXPECT_EQ(clipped->getLocalZOrder(), 100);
     EXPECT_EQ(clipped->getPosition(), Vec2(512, 384));
+    // The next scene is built in the same frame: it has the clipped kite (from memory while
+    // the file is written) and never half a file.
+    const std::string next = KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png");
+    EXPECT_EQ(next, path("Image_Save_Kites.png"));
+    EXPECT_EQ(at(TextureCache::shared().addImage(next)->getImage(), 611, 384).a, 255);
 
     expectRgbaPng("Image_Save_Kites.png", 1024, 768);
     Image saved = load("Image_Save_Kites.png");
@@ -137,7 +150,8 @@ TEST_F(KiteSnapshotTest, DecorationDrawsItsTailOverTheClipAndKnotHandsBackTheCli
                            {.hiddenWhileSnapping = {},
                             .beforeClipping = [&] { photoFramesBuilt = true; },
                             .drawnOverClip = tail,
-                            .afterSaving = {}});
+                            .afterSaving = {},
+                            .settled = {}});
     EXPECT_TRUE(photoFramesBuilt);
     EXPECT_EQ(at(load("Image_Save_Kites.png"), 900, 100), kBlue);
 
@@ -147,7 +161,8 @@ TEST_F(KiteSnapshotTest, DecorationDrawsItsTailOverTheClipAndKnotHandsBackTheCli
                                              {.hiddenWhileSnapping = {},
                                               .beforeClipping = {},
                                               .drawnOverClip = nullptr,
-                                              .afterSaving = [&](Sprite* s) { handedBack = s; }});
+                                              .afterSaving = [&](Sprite* s) { handedBack = s; },
+                                              .settled = {}});
     EXPECT_EQ(handedBack, clipped);
     EXPECT_EQ(clipped->getLocalZOrder(), 0);
     EXPECT_TRUE(fileWritten("Image_Save_Kites1.png"));
@@ -170,20 +185,22 @@ TEST_F(KiteSnapshotTest, LaterSnapshotWinsAndIsTheOneClipped) {
 TEST_F(KiteSnapshotTest, FailedSaveLeavesTheOldFileWhole) {
     KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
     KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask());
-    const std::vector<char> before = pictures::fileBytes(path("Image_Save_Kites.png"));
-    const std::vector<char> snapshotBefore = pictures::fileBytes(path("Image_OnlyKiteSave.png"));
-    const std::vector<char> photoBefore = pictures::fileBytes(path("Photo_click_0.png"));
+    const std::vector<char> before = bytes("Image_Save_Kites.png");
+    const std::vector<char> snapshotBefore = bytes("Image_OnlyKiteSave.png");
+    const std::vector<char> photoBefore = bytes("Photo_click_0.png");
     ASSERT_FALSE(before.empty());
     kite->setColor({0, 0, 255});
     {
         oddentries::FullFor full(".Image_Save_Kites.png.tmp");  // the clipped kite's temporary
         KiteSnapshot::getOnlyKite(layer, kCreateTheKiteSnapshot);
-        EXPECT_EQ(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
+        // The scene goes on with the kite it shows; the failure is known once the files land.
+        EXPECT_NE(KiteSnapshot::SaveKite(layer, kCreateTheKiteSnapshot, kiteMask()), nullptr);
+        writesLand();
     }
-    EXPECT_EQ(pictures::fileBytes(path("Image_Save_Kites.png")), before);
+    EXPECT_EQ(bytes("Image_Save_Kites.png"), before);
     // The other two pictures of the save, already written, are the earlier ones again.
-    EXPECT_EQ(pictures::fileBytes(path("Image_OnlyKiteSave.png")), snapshotBefore);
-    EXPECT_EQ(pictures::fileBytes(path("Photo_click_0.png")), photoBefore);
+    EXPECT_EQ(bytes("Image_OnlyKiteSave.png"), snapshotBefore);
+    EXPECT_EQ(bytes("Photo_click_0.png"), photoBefore);
     EXPECT_FALSE(std::filesystem::exists(path(KiteSaveSet::kJournal)));
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites.png", "Default_kite.png"),
               path("Image_Save_Kites.png"));

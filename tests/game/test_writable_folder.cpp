@@ -43,10 +43,16 @@ protected:
         return outline;
     }
     // One kite save as a phase ends: true when it held.
+    // Whether the new set holds once its files have landed.
     bool saveKite(const KiteSnapshotFiles& files) {
         Sprite* outline = kiteScene();
-        return KiteSnapshot::getOnlyKite(layer, files) &&
-               KiteSnapshot::SaveKite(layer, files, outline) != nullptr;
+        bool held = false;
+        KiteSnapshot::SceneParts parts;
+        parts.settled = [&held](bool ok) { held = ok; };
+        const bool asked = KiteSnapshot::getOnlyKite(layer, files) &&
+                           KiteSnapshot::SaveKite(layer, files, outline, parts) != nullptr;
+        writesLand();
+        return asked && held;
     }
     // A short mark of each picture of the set, in order (0: no file).
     std::vector<size_t> setBytes(const KiteSnapshotFiles& files) const {
