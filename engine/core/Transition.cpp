@@ -76,6 +76,7 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTran
     float t = getProgress();
     Scene* shown = t < 0.5f ? out_ : in_;
     if (shown) shown->visit(renderer, parentTransform);
+    if (t < 0.5f) warmUp_.prepare(in_, parentTransform);
     float alpha = t < 0.5f ? t * 2 : (1 - t) * 2;
     drawFullScreenOverlay(renderer, color_,
                           static_cast<uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255 + 0.5f));

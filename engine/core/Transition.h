@@ -2,6 +2,7 @@
 // The round fade: the outgoing scene fades out to a colour, then the incoming one fades in.
 // Both scenes run while it lasts; no touch or back key reaches either of them.
 #include "core/Layer.h"
+#include "render/DrawingWarmUp.h"
 
 namespace gust {
 
@@ -34,6 +35,8 @@ private:
     double elapsed_ = 0;
     Color3B color_;
     bool finished_ = false;
+    // While the outgoing scene shows, the incoming one's pictures get ready to be drawn.
+    DrawingWarmUp warmUp_;
 };
 
 }  // namespace gust

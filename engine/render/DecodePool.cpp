@@ -1,6 +1,7 @@
 #include "render/DecodePool.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 namespace gust {
@@ -32,28 +33,38 @@ DecodePool::~DecodePool() {
     for (std::thread& t : threads_) t.join();
 }
 
-std::future<DecodedPicture> DecodePool::decodePng(std::vector<uint8_t> bytes) {
-    std::packaged_task<DecodedPicture()> job([bytes = std::move(bytes)] {
-        DecodedPicture out;
-        out.image = Image::decodePng(bytes.data(), bytes.size(), &out.error);
-        return out;
-    });
-    std::future<DecodedPicture> result = job.get_future();
+template <typename Result>
+std::future<Result> DecodePool::submit(std::packaged_task<Result()> job) {
+    std::future<Result> result = job.get_future();
     if (threads_.empty()) {
         job();
         return result;
     }
+    // A packaged task moves only; the queue holds copyable calls.
+    auto shared = std::make_shared<std::packaged_task<Result()>>(std::move(job));
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.emplace_back([shared] { (*shared)(); });
     }
     wake_.notify_one();
     return result;
 }
 
+std::future<DecodedPicture> DecodePool::decodePng(std::vector<uint8_t> bytes) {
+    return submit(std::packaged_task<DecodedPicture()>([bytes = std::move(bytes)] {
+        DecodedPicture out;
+        out.image = Image::decodePng(bytes.data(), bytes.size(), &out.error);
+        return out;
+    }));
+}
+
+std::future<void> DecodePool::run(std::function<void()> job) {
+    return submit(std::packaged_task<void()>(std::move(job)));
+}
+
 void DecodePool::work() {
     for (;;) {
-        std::packaged_task<DecodedPicture()> job;
+        std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

@@ -29,15 +29,20 @@ public:
 
     // Decodes the PNG bytes on a worker.
     std::future<DecodedPicture> decodePng(std::vector<uint8_t> bytes);
+    // Other work on a picture made ahead of its use (DrawingWarmUp.h), after the decodings
+    // asked for so far.
+    std::future<void> run(std::function<void()> job);
     int workers() const { return int(threads_.size()); }
 
 private:
     DecodePool();
     void work();
+    template <typename Result>
+    std::future<Result> submit(std::packaged_task<Result()> job);
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::packaged_task<DecodedPicture()>> jobs_;
+    std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
     bool stopping_ = false;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "RenderFixture.h"
+#include "core/Transition.h"
 #include "core/SceneDrawing.h"
 #include "render/DrawNode.h"
 #include "render/RenderTarget.h"
@@ -59,4 +62,34 @@ TEST_F(RenderTest, DemoSceneRendersTheSameBytesEveryTime) {
     Renderer r(&a);
     drawFullScreenOverlay(r, {0, 0, 0}, 128);
     EXPECT_EQ(a.pixel(512, 768 - 300), (Color4B{115, 102, 25, 255}));
+}
+
+// While a fade shows the outgoing scene, the incoming scene's pictures get the copies their
+// draws read (here the reduced copy of a picture drawn at 0.4); the frames after the fade are
+// the bytes of the same scene shown at once.
+TEST_F(RenderTest, AFadeReadiesTheIncomingPicturesAndTheyDrawTheSameBytes) {
+    useDesign(96, 64);
+    Director* director = Director::getInstance();
+    auto sceneOf = [](Texture* picture) {
+        Scene* shown = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(picture);
+        sprite->setScale(0.4f);
+        sprite->setRotation(10);
+        sprite->setPosition(48, 32);
+        shown->addChild(sprite);
+        return shown;
+    };
+    director->replaceScene(sceneOf(discTexture("shown at once", 128, {200, 60, 20, 255})));
+    director->mainLoop();
+    const Image atOnce = frame();
+
+    Texture* incoming = discTexture("after a fade", 128, {200, 60, 20, 255});
+    director->replaceScene(TransitionFade::create(1.0f, sceneOf(incoming)));
+    director->mainLoop();
+    frame();  // the outgoing scene, while the incoming one's picture is readied
+    for (int i = 0; i < 5000 && !incoming->premultipliedCache()->valid(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a bound against a hang
+    EXPECT_TRUE(incoming->premultipliedCache()->valid()) << "made before its first draw";
+    for (int i = 0; i < 70; ++i) director->mainLoop();  // the fade is over
+    EXPECT_EQ(frame(), atOnce);
 }

@@ -1,0 +1,72 @@
+#include "render/DrawingWarmUp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/Node.h"
+#include "render/DecodePool.h"
+#include "render/Sprite.h"
+
+namespace gust {
+
+namespace {
+
+// The reduced copy a draw at this scale reads, as the rasterizer picks it: the largest k with
+// 2^k texels or fewer a pixel along the picture's squeezed axis.
+int reductionLevelAt(float scaleX, float scaleY) {
+    const double texelsPerPixel = 1.0 / std::min(scaleX, scaleY);
+    if (!(texelsPerPixel >= 2 - 1.0 / 256)) return 0;
+    return std::max(1, int(std::floor(std::log2(texelsPerPixel) + 1.0 / 256)));
+}
+
+bool made(const std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+DrawingWarmUp::~DrawingWarmUp() {
+    for (Job& job : jobs_) job.made.wait();
+}
+
+void DrawingWarmUp::prepare(Node* root, const AffineTransform& toSurface) {
+    std::erase_if(jobs_, [](const Job& job) { return made(job.made); });
+    if (root) visit(root, toSurface);
+}
+
+void DrawingWarmUp::visit(Node* node, const AffineTransform& parent) {
+    if (!node->isVisible()) return;
+    const AffineTransform t = parent * node->getNodeToParentTransform();
+    if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getTexture()) {
+        const Size& size = sprite->getContentSize();
+        const Rect& rect = sprite->getTextureRect();
+        if (rect.size.width > 0 && rect.size.height > 0)
+            prepareTexture(sprite->getTexture(),
+                           t * AffineTransform::scaling(size.width / rect.size.width,
+                                                        size.height / rect.size.height));
+    }
+    for (Node* child : node->getChildren()) visit(child, t);
+}
+
+void DrawingWarmUp::prepareTexture(Texture* texture, const AffineTransform& m) {
+    if (handled_.count(texture) || texture->stillDecoding()) return;  // the latter: later
+    handled_.insert(texture);
+    // A render target's pixels change as it is drawn; an aliased picture is read as it is.
+    if (texture->hasPremultipliedAlpha() || !texture->isSmooth()) return;
+    const float scaleX = std::hypot(m.a, m.b), scaleY = std::hypot(m.c, m.d);
+    if (!(scaleX > 0 && scaleY > 0)) return;
+    const Image& picture = texture->getImage();
+    const bool self = texture->isOpaque();
+    const int level = std::min(reductionLevelAt(scaleX, scaleY),
+                               PremultipliedCache::levelCount(picture.width(), picture.height()));
+    // Drawn from the picture itself: an opaque one, or one copied 1:1.
+    const bool unscaled = std::fabs(scaleX - 1) < 1e-3f && std::fabs(scaleY - 1) < 1e-3f;
+    if (level == 0 && (self || unscaled)) return;
+    PremultipliedCache* cache = texture->premultipliedCache();
+    jobs_.push_back({texture, DecodePool::shared().run([cache, &picture, self, level] {
+                         cache->reduced(picture, self, level);
+                     })});
+}
+
+}  // namespace gust
