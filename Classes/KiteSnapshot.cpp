@@ -1,6 +1,10 @@
 #include "KiteSnapshot.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <map>
+#include <optional>
 
 #include "GameGlobals.h"
 #include "KiteSaveSet.h"
@@ -110,6 +114,40 @@ bool saveClipped(Sprite* clipped, const KiteSnapshotFiles& setup, Node* drawnOve
     log("%s", KiteSnapshot::writablePathOf(setup.clippedFile).c_str());
     return true;
 }
+// The saved kites read so far: a scene asks for one several times while it is built (the walk
+// three times), and a picture read and checked stays while the cache holds that texture and
+// the file on disk is the one it was read from.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+};
+struct PictureRead {
+    const Texture* texture;
+    FileIdentity file;
+};
+std::map<std::string, PictureRead>& picturesRead() {
+    static std::map<std::string, PictureRead> read;
+    return read;
+}
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool stillTheOneRead(const std::string& path, const FileIdentity& now) {
+    auto it = picturesRead().find(path);
+    if (it == picturesRead().end()) return false;
+    const FileIdentity& then = it->second.file;
+    return TextureCache::shared().textureForKey(path) == it->second.texture &&
+           then.device == now.device && then.inode == now.inode && then.size == now.size &&
+           then.modified.tv_sec == now.modified.tv_sec &&
+           then.modified.tv_nsec == now.modified.tv_nsec;
+}
+
 }  // namespace
 
 namespace KiteSnapshot {
@@ -209,16 +247,25 @@ std::string kitePicture(const std::string& savedFile, const std::string& stockPi
     if (isFromLevel == 1) return stockPicture;
     const std::string path = writablePathOf(savedFile);
     // A picture still on its way to the file is there already: the cache has it in memory.
-    if (!RenderTarget::pictureBeingSaved(path) && !FileUtils::keptFileIsThere(path))
-        return stockPicture;
-    // Read afresh (a later phase may have rewritten it). A file that opens but is no picture
-    // would show as the missing-picture placeholder.
+    const bool inMemory = RenderTarget::pictureBeingSaved(path) != nullptr;
+    if (!inMemory && !FileUtils::keptFileIsThere(path)) return stockPicture;
     TextureCache& cache = TextureCache::shared();
+    const std::optional<FileIdentity> file = inMemory ? std::nullopt : identityOf(path);
+    if (file && stillTheOneRead(path, *file)) return path;
+    // Read afresh (a later phase may have rewritten it), ahead of the scene's other pictures:
+    // it is waited for. A file that opens but is no picture would show as the missing-picture
+    // placeholder.
     cache.removeTextureForKey(path);
-    if (cache.isMissing(cache.addImage(path))) {
+    Texture* picture = cache.addImageFirst(path);
+    if (cache.isMissing(picture)) {
+        picturesRead().erase(path);
         log("%s is not a readable picture; using %s", path.c_str(), stockPicture.c_str());
         return stockPicture;
     }
+    if (file)
+        picturesRead()[path] = {picture, *file};
+    else
+        picturesRead().erase(path);
     return path;
 }
 

@@ -34,7 +34,7 @@ DecodePool::~DecodePool() {
 }
 
 template <typename Result>
-std::future<Result> DecodePool::submit(std::packaged_task<Result()> job) {
+std::future<Result> DecodePool::submit(std::packaged_task<Result()> job, bool first) {
     std::future<Result> result = job.get_future();
     if (threads_.empty()) {
         job();
@@ -44,22 +44,26 @@ std::future<Result> DecodePool::submit(std::packaged_task<Result()> job) {
     auto shared = std::make_shared<std::packaged_task<Result()>>(std::move(job));
     {
         std::lock_guard lock(mutex_);
-        jobs_.emplace_back([shared] { (*shared)(); });
+        if (first)
+            jobs_.emplace_front([shared] { (*shared)(); });
+        else
+            jobs_.emplace_back([shared] { (*shared)(); });
     }
     wake_.notify_one();
     return result;
 }
 
-std::future<DecodedPicture> DecodePool::decodePng(std::vector<uint8_t> bytes) {
+std::future<DecodedPicture> DecodePool::decodePng(std::vector<uint8_t> bytes, bool first) {
     return submit(std::packaged_task<DecodedPicture()>([bytes = std::move(bytes)] {
-        DecodedPicture out;
-        out.image = Image::decodePng(bytes.data(), bytes.size(), &out.error);
-        return out;
-    }));
+                      DecodedPicture out;
+                      out.image = Image::decodePng(bytes.data(), bytes.size(), &out.error);
+                      return out;
+                  }),
+                  first);
 }
 
 std::future<void> DecodePool::run(std::function<void()> job) {
-    return submit(std::packaged_task<void()>(std::move(job)));
+    return submit(std::packaged_task<void()>(std::move(job)), false);
 }
 
 void DecodePool::work() {

@@ -27,8 +27,8 @@ public:
     static DecodePool& shared();
     ~DecodePool();
 
-    // Decodes the PNG bytes on a worker.
-    std::future<DecodedPicture> decodePng(std::vector<uint8_t> bytes);
+    // Decodes the PNG bytes on a worker; `first`: before the jobs already waiting.
+    std::future<DecodedPicture> decodePng(std::vector<uint8_t> bytes, bool first = false);
     // Other work on a picture made ahead of its use (DrawingWarmUp.h), after the decodings
     // asked for so far.
     std::future<void> run(std::function<void()> job);
@@ -38,7 +38,7 @@ private:
     DecodePool();
     void work();
     template <typename Result>
-    std::future<Result> submit(std::packaged_task<Result()> job);
+    std::future<Result> submit(std::packaged_task<Result()> job, bool first);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -56,6 +56,14 @@ bool pngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
 }  // namespace
 
 Texture* TextureCache::addImage(const std::string& fileName) {
+    return load(fileName, false);
+}
+
+Texture* TextureCache::addImageFirst(const std::string& fileName) {
+    return load(fileName, true);
+}
+
+Texture* TextureCache::load(const std::string& fileName, bool first) {
     if (auto it = textures_.find(fileName); it != textures_.end()) {
         // A picture asked for again while it is decoded is not waited for: a scene asks for
         // the same picture many times while it is built.
@@ -78,7 +86,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     if (bytes && !reportedMissing_.count(fileName) && pngSize(*bytes, w, h) &&
         (bytes->size() >= kDecodeAsyncBytes || size_t(w) * size_t(h) >= kDecodeAsyncPixels)) {
         Texture* t =
-            Texture::createPending(w, h, DecodePool::shared().decodePng(std::move(*bytes)));
+            Texture::createPending(w, h, DecodePool::shared().decodePng(std::move(*bytes), first));
         t->setKey(fileName);
         textures_[fileName] = t;
         return t;

@@ -19,6 +19,9 @@ public:
     // on the decode pool while the caller goes on (see Texture::createPending). A picture a
     // render target is still saving to that file (saveToFileLater) comes from memory.
     Texture* addImage(const std::string& fileName);
+    // The same, decoded ahead of the pictures already waiting for the pool: for a caller that
+    // needs the pixels at once while a new scene's other pictures are being decoded.
+    Texture* addImageFirst(const std::string& fileName);
     // Adds a texture made from `image` under `key` (replacing an older one).
     Texture* addImage(Image image, const std::string& key);
     Texture* textureForKey(const std::string& key) const;
@@ -37,6 +40,7 @@ public:
 
 private:
     TextureCache() = default;
+    Texture* load(const std::string& fileName, bool first);
     std::map<std::string, RefPtr<Texture>> textures_;
     std::set<std::string> reportedMissing_;
     RefPtr<Texture> placeholder_;

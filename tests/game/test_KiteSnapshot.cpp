@@ -238,6 +238,22 @@ TEST_F(KiteSnapshotTest, ASaveCutShortComesBackAsTheEarlierSet) {
     EXPECT_FALSE(std::filesystem::exists(path(".b.png.old")));
 }
 
+// A scene asks for a saved kite several times while it is built: the picture read stays until
+// the file is written again.
+TEST_F(KiteSnapshotTest, ASavedKiteAskedForAgainIsReadOnceUntilItsFileChanges) {
+    isFromLevel = 0;
+    ASSERT_TRUE(Image(4, 4).savePng(path("Image_Save_Kites1.png")));
+    const std::string file = KiteSnapshot::kitePicture("Image_Save_Kites1.png", "ph5_kite1.png");
+    ASSERT_EQ(file, path("Image_Save_Kites1.png"));
+    Texture* first = TextureCache::shared().textureForKey(file);
+    EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites1.png", "ph5_kite1.png"), file);
+    EXPECT_EQ(TextureCache::shared().textureForKey(file), first) << "not read again";
+
+    ASSERT_TRUE(Image(6, 6).savePng(path("Image_Save_Kites1.png")));
+    EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites1.png", "ph5_kite1.png"), file);
+    EXPECT_EQ(TextureCache::shared().textureForKey(file)->getPixelsWide(), 6) << "read anew";
+}
+
 struct ReaderCase {
     const char* name;
     const char* fileContent;  // nullptr: no file; "png": a real picture
