@@ -37,7 +37,7 @@ void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int3
     }
 }
 
-void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy, int,
                        const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
     for (int i = 0; i < count; ++i) {
         int32_t x = columns[i];

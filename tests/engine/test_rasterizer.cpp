@@ -24,9 +24,11 @@ std::vector<Vec2> rectPoints(float x0, float y0, float x1, float y1) {
 
 // Draws an image with a given transform into `surface`.
 void drawImage(Rasterizer& r, const Image& img, const AffineTransform& t, bool smooth,
-               Color4B tint = {255, 255, 255, 255}, PremultipliedCache* cache = nullptr) {
+               Color4B tint = {255, 255, 255, 255}, PremultipliedCache* cache = nullptr,
+               bool opaque = false) {
     ImageDraw d;
     d.premultiplied = cache;
+    d.opaque = opaque;
     d.image = &img;
     d.source = {0, 0, img.width(), img.height()};
     d.smooth = smooth;
@@ -280,7 +282,9 @@ TEST(Rasterizer, DegenerateAndFarAwayInputDrawsNothingAndDoesNotCrash) {
 // Random draws of every kind: the SSE2 kernels give the scalar kernels' bytes, and the same
 // calls always give the same bytes.
 TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
-    Image tex(23, 17);
+    // A see-through picture, and an opaque one (drawn as such: copied where it covers) as wide
+    // as the window, so that the widest texel reads run up to its rows' ends.
+    Image tex(23, 17), solid(64, 9);
     Random texRng;
     texRng.seed(3);
     for (int y = 0; y < 17; ++y)
@@ -289,11 +293,16 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
             uint8_t a = (v >> 24) % 3 == 0 ? 0 : (v >> 24) % 3 == 1 ? 255 : uint8_t(v >> 24);
             tex.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), a});
         }
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x) {
+            uint32_t v = texRng.next();
+            solid.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 255});
+        }
     auto render = [&](bool simd) {
         Rasterizer::setSimdEnabled(simd);
         Image surface = filled(64, 48, {30, 60, 90, 180});
         Rasterizer r(&surface);
-        PremultipliedCache cache;
+        PremultipliedCache cache, solidCache;
         Random rng;
         rng.seed(11);
         for (int i = 0; i < 300; ++i) {
@@ -317,7 +326,11 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
                      0.2f + s * 0.7f,
                      float(rng.next() % 640) / 10.f,
                      float(rng.next() % 480) / 10.f};
-            drawImage(r, tex, t, (k & 1024) != 0, tint, (k & 2048) ? &cache : nullptr);
+            if (k % 13 == 0)
+                drawImage(r, solid, t, (k & 1024) != 0, tint, (k & 2048) ? &solidCache : nullptr,
+                          true);
+            else
+                drawImage(r, tex, t, (k & 1024) != 0, tint, (k & 2048) ? &cache : nullptr);
             if (k % 3 == 0)
                 r.fillCapsule({float(rng.next() % 64), float(rng.next() % 48)},
                               {float(rng.next() % 64), float(rng.next() % 48)}, 3.5f, tint);
@@ -345,13 +358,40 @@ TEST(Rasterizer, CachedTexelsAndNearTranslationsKeepTheBytes) {
         return surface;
     };
     PremultipliedCache cache;
-    AffineTransform rotated{0.8f, 0.5f, -0.5f, 0.8f, 8, 2}, scaled{1.7f, 0, 0, 1.3f, 2.3f, 1.6f};
-    for (const AffineTransform& t : {rotated, scaled}) {
+    AffineTransform rotated{0.8f, 0.5f, -0.5f, 0.8f, 8, 2}, scaled{1.7f, 0, 0, 1.3f, 2.3f, 1.6f},
+        moved = AffineTransform::translation(5, 4), flipped{1, 0, 0, -1, 2, 9};
+    for (const AffineTransform& t : {rotated, scaled, moved, flipped}) {
         EXPECT_TRUE(draw(t, nullptr) == draw(t, &cache));
         EXPECT_TRUE(cache.valid());
     }
     AffineTransform hair{1, -1.1e-6f, 1.1e-6f, 1, 3, 2};
     EXPECT_TRUE(draw(hair, &cache) == draw(AffineTransform::translation(3, 2), &cache));
+}
+
+// An opaque picture drawn over at full opacity is copied, whatever the path: the bytes are those
+// of blending it.
+TEST(Rasterizer, OpaquePicturesCopyTheBytesTheyWouldBlend) {
+    Image tex(12, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            tex.setPixel(x, y, {uint8_t(x * 20), uint8_t(y * 25), uint8_t(x * y), 255});
+    const AffineTransform transforms[] = {AffineTransform::translation(3, 2),
+                                          {2.5f, 0, 0, 1.5f, 1.3f, 0.6f},
+                                          {0.9f, 0.6f, -0.6f, 0.9f, 12, 1},
+                                          {0.3f, 0, 0, 0.4f, 2, 2}};
+    const Color4B tints[] = {{255, 255, 255, 255}, {200, 120, 255, 255}};
+    for (bool smooth : {true, false})
+        for (const AffineTransform& t : transforms)
+            for (Color4B tint : tints) {
+                auto draw = [&](bool opaque) {
+                    Image surface = filled(32, 24, {30, 60, 90, 180});
+                    Rasterizer r(&surface);
+                    PremultipliedCache cache;
+                    drawImage(r, tex, t, smooth, tint, &cache, opaque);
+                    return surface;
+                };
+                EXPECT_TRUE(draw(true) == draw(false));
+            }
 }
 
 // A deferred clear is dropped under a picture that replaces every pixel, and done otherwise.
