@@ -55,59 +55,63 @@ GUST_AVX2 inline __m256i gather(const uint32_t* base, __m256i index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
 }
 
-// Texels index and index + 1 for eight pixels in one 64-bit read each, as the left texels and
-// the right ones, both in the pixel order 0 1 4 5 | 2 3 6 7.
-GUST_AVX2 inline void gatherPairs(const uint32_t* base, __m256i index, __m256i& left,
-                                  __m256i& right) {
-    const auto* p = reinterpret_cast<const long long*>(base);
-    __m256 first = _mm256_castsi256_ps(_mm256_i32gather_epi64(p, _mm256_castsi256_si128(index), 4));
-    __m256 second =
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(p, _mm256_extracti128_si256(index, 1), 4));
+// Texels index[j] and index[j] + 1 of eight pixels, a 64-bit read each (cheaper than gathers),
+// as the left texels and the right ones.
+GUST_AVX2 inline void readPairs(const uint32_t* base, const int32_t* index, __m256i& left,
+                                __m256i& right) {
+    auto pair = [&](int j) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + index[j]));
+    };
+    __m256 first = _mm256_castsi256_ps(_mm256_setr_m128i(_mm_unpacklo_epi64(pair(0), pair(1)),
+                                                         _mm_unpacklo_epi64(pair(4), pair(5))));
+    __m256 second = _mm256_castsi256_ps(_mm256_setr_m128i(_mm_unpacklo_epi64(pair(2), pair(3)),
+                                                          _mm_unpacklo_epi64(pair(6), pair(7))));
     left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// The rotated smooth fetch. Each pixel reads its two texel pairs in two 64-bit gathers: the left
+// The rotated smooth fetch. Each pixel reads its two texel pairs with two 64-bit reads: the left
 // texel is clamped to the second last column, and a pixel past either edge puts all the weight on
-// the edge texel, which is what the scalar kernel's two equal clamped taps give.
+// the edge texel, which is what the scalar kernel's two equal clamped taps give. The last few
+// pixels are worked out in full too (every lane's texels lie inside the picture) and only those
+// kept.
 GUST_AVX2 void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int32_t du,
                                           int32_t dv, int count, uint32_t* out) {
     if (s.maxX <= s.minX)
         return sse2Kernels().fetchBilinearPremultiplied(s, u, v, du, dv, count, out);
-    // Lanes in the order gatherPairs gives the texels in; the same shuffle puts them back.
-    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i half = _mm256_set1_epi32(0x8000), one = _mm256_set1_epi32(1),
                   byte = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(256);
     const __m256i minX = _mm256_set1_epi32(s.minX), lastLeft = _mm256_set1_epi32(s.maxX - 1),
                   minY = _mm256_set1_epi32(s.minY), maxY = _mm256_set1_epi32(s.maxY),
                   stride = _mm256_set1_epi32(s.stride);
     __m256i uu = _mm256_sub_epi32(
-        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(order, _mm256_set1_epi32(du))),
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du))),
         half);
     __m256i vv = _mm256_sub_epi32(
-        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(order, _mm256_set1_epi32(dv))),
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv))),
         half);
     const __m256i du8 = _mm256_set1_epi32(du * 8), dv8 = _mm256_set1_epi32(dv * 8);
+    alignas(32) int32_t top[8], bottom[8];
     for (int i = 0; i < count; i += 8) {
         __m256i x = _mm256_srai_epi32(uu, 16), y = _mm256_srai_epi32(vv, 16);
         __m256i fx = _mm256_and_si256(_mm256_srai_epi32(uu, 8), byte);
-        __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vv, 8), byte);
         fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(minX, x), fx);
         fx = _mm256_blendv_epi8(fx, full, _mm256_cmpgt_epi32(x, lastLeft));
+        __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vv, 8), byte);
         __m256i left = _mm256_min_epi32(_mm256_max_epi32(x, minX), lastLeft);
         __m256i r0 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, minY), maxY), stride);
         __m256i r1 = _mm256_mullo_epi32(
             _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), minY), maxY), stride);
-        // The gathers read the pixels in their natural order.
-        left = _mm256_permutevar8x32_epi32(left, order);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(top), _mm256_add_epi32(r0, left));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), _mm256_add_epi32(r1, left));
         __m256i a, b, c, d;
-        gatherPairs(s.pixels, _mm256_add_epi32(_mm256_permutevar8x32_epi32(r0, order), left), a, b);
-        gatherPairs(s.pixels, _mm256_add_epi32(_mm256_permutevar8x32_epi32(r1, order), left), c, d);
-        __m256i r =
-            _mm256_permute4x64_epi64(bilinear8(a, b, c, d, fx, fy), _MM_SHUFFLE(3, 1, 2, 0));
+        readPairs(s.pixels, top, a, b);
+        readPairs(s.pixels, bottom, c, d);
+        __m256i r = bilinear8(a, b, c, d, fx, fy);
         if (i + 8 <= count) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
-        } else {  // the last few: every lane's texels lie inside the picture
+        } else {
             alignas(32) uint32_t last[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(last), r);
             std::memcpy(out + i, last, size_t(count - i) * 4);
@@ -117,71 +121,62 @@ GUST_AVX2 void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32
     }
 }
 
-// Texels columns[i] and columns[i] + 1 of a row for eight pixels, in their order; `offsets`
-// are the columns less `base`.
-GUST_AVX2 inline void axisTaps(const uint32_t* row, __m256i columns, __m256i offsets, int base,
-                               bool window, __m256i& left, __m256i& right) {
-    if (window) {  // all within nine texels from base: two reads and a shuffle
-        left = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base)), offsets);
-        right = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 1)), offsets);
-    } else {
-        left = gather(row, columns);
-        right = gather(row + 1, columns);
-    }
-}
-
-// One row's horizontal step for eight pixels, both halves of each 128-bit lane.
-GUST_AVX2 inline void axisRow(const uint32_t* row, __m256i columns, __m256i offsets, int base,
-                              bool window, __m256i wLow, __m256i wHigh, __m256i& low,
-                              __m256i& high) {
+// One row's horizontal step for eight pixels whose columns lie within eight texels of `base`
+// (`offsets` from it): two reads and a shuffle give the left and the right texels.
+GUST_AVX2 inline void axisRow(const uint32_t* row, int base, __m256i offsets, __m256i wLow,
+                              __m256i wHigh, __m256i& low, __m256i& high) {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i a, b;
-    axisTaps(row, columns, offsets, base, window, a, b);
+    __m256i a = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base)), offsets);
+    __m256i b = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 1)), offsets);
     low = lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wLow);
     high = lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wHigh);
 }
 
 template <bool kTwoRows>
-GUST_AVX2 int axisSpan(const uint32_t* row0, const uint32_t* row1, uint32_t fy, int rowLength,
-                       const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
+GUST_AVX2 void axisSpan(const uint32_t* row0, const uint32_t* row1, uint32_t fy, int rowLength,
+                        const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
     const __m256i wy = _mm256_set1_epi16(short(fy)), seven = _mm256_set1_epi32(7);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i cols = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
         // The columns of a row run one way, so an end holds the smallest. A picture drawn at
-        // full size or larger has all eight within eight texels of it.
+        // full size or larger has all eight within eight texels of it; a smaller one (the
+        // columns spread evenly) leaves the rest of the row to the SSE2 reads, which beat a
+        // gather.
         int base = std::min(columns[i], columns[i + 7]);
-        __m256i offsets = _mm256_sub_epi32(cols, _mm256_set1_epi32(base));
-        bool window = base + 9 <= rowLength && allLanes(_mm256_max_epu32(offsets, seven), seven);
+        __m256i offsets =
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                             _mm256_set1_epi32(base));
+        if (base + 9 > rowLength || !allLanes(_mm256_max_epu32(offsets, seven), seven)) break;
         // Four weights a pixel: pixels 0 1 | 4 5 and 2 3 | 6 7, as the unpacked halves hold them.
         __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 4 * i));
         __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 4 * i + 16));
         __m256i wLow = _mm256_permute2x128_si256(w0, w1, 0x20),
                 wHigh = _mm256_permute2x128_si256(w0, w1, 0x31);
         __m256i low, high;
-        axisRow(row0, cols, offsets, base, window, wLow, wHigh, low, high);
+        axisRow(row0, base, offsets, wLow, wHigh, low, high);
         if constexpr (kTwoRows) {
             __m256i low1, high1;
-            axisRow(row1, cols, offsets, base, window, wLow, wHigh, low1, high1);
+            axisRow(row1, base, offsets, wLow, wHigh, low1, high1);
             low = lerp16(low, low1, wy);
             high = lerp16(high, high1, wy);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
     }
-    return i;
+    if (i < count)
+        sse2Kernels().fetchBilinearAxis(row0, row1, fy, rowLength, columns + i, weights + 4 * i,
+                                        count - i, out + i);
 }
 
 GUST_AVX2 void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
                                  int rowLength, const int32_t* columns, const uint16_t* weights,
                                  int count, uint32_t* out) {
     // On a texel row (fy = 0) the row below weighs nothing.
-    int i = fy ? axisSpan<true>(row0, row1, fy, rowLength, columns, weights, count, out)
-               : axisSpan<false>(row0, row1, fy, rowLength, columns, weights, count, out);
-    if (i < count)
-        sse2Kernels().fetchBilinearAxis(row0, row1, fy, rowLength, columns + i, weights + 4 * i,
-                                        count - i, out + i);
+    if (fy)
+        axisSpan<true>(row0, row1, fy, rowLength, columns, weights, count, out);
+    else
+        axisSpan<false>(row0, row1, fy, rowLength, columns, weights, count, out);
 }
 
 GUST_AVX2 inline __m256i div255x16(__m256i x) {
