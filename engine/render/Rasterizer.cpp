@@ -574,10 +574,7 @@ void ImageSpans::chooseTexels(const Image& picture, const IntRect& src) {
         pixels_ = &cache->reduced(picture, self, level);
         premultipliedTexels_ = true;
     } else if (!self && cache && readsTwinBytes() &&
-               // The twin pays for itself once a draw reads a good part of the picture.
-               (cache->valid() || 4.0 * src.width * src.height >= texelsPerPixel *
-                                                                      double(picture.width()) *
-                                                                      picture.height())) {
+               cache->worthMaking(double(src.width) * src.height / texelsPerPixel, picture)) {
         pixels_ = &cache->get(picture, false);
         premultipliedTexels_ = true;
     }

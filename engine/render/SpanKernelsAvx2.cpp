@@ -263,6 +263,7 @@ GUST_AVX2 void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t
     constexpr bool kClip = FS == BlendFactor::DstAlpha && FD == BlendFactor::Zero;
     const __m256i zero = _mm256_setzero_si256(), keep = _mm256_set1_epi32(int(mask));
     const __m256i alpha32 = _mm256_set1_epi32(int(0xFF000000u));
+    const bool allChannels = mask == 0xFFFFFFFFu;
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* to = reinterpret_cast<__m256i*>(dst + i);
@@ -272,6 +273,10 @@ GUST_AVX2 void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t
             __m256i a = _mm256_and_si256(s, alpha32);
             if (allLanes(a, zero)) continue;
             copy = allLanes(a, alpha32);
+            if (kOver && copy && allChannels) {  // nothing of the destination is kept
+                _mm256_storeu_si256(to, s);
+                continue;
+            }
             if (kErase && copy) {
                 _mm256_storeu_si256(to, _mm256_andnot_si256(keep, _mm256_loadu_si256(to)));
                 continue;

@@ -368,6 +368,32 @@ TEST(Rasterizer, CachedTexelsAndNearTranslationsKeepTheBytes) {
     EXPECT_TRUE(draw(hair, &cache) == draw(AffineTransform::translation(3, 2), &cache));
 }
 
+// Draws of a small part of a big picture premultiply the texels they read, until together they
+// have done the work of making the twin; from then on they read it, with the same bytes.
+TEST(Rasterizer, SmallPartsOfAPictureComeToReadItsTwin) {
+    Image sheet(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            sheet.setPixel(x, y, {uint8_t(x * 4), uint8_t(y * 4), 90, uint8_t((x + y) * 2)});
+    PremultipliedCache cache;
+    auto draw = [&](PremultipliedCache* c) {
+        Image surface = filled(16, 16, {30, 60, 90, 180});
+        Rasterizer r(&surface);
+        ImageDraw d;
+        d.image = &sheet;
+        d.source = {8, 16, 8, 8};
+        d.premultiplied = c;
+        d.toSurface = {1.2f, 0.4f, -0.4f, 1.2f, 4.5f, 0.5f};
+        r.drawImage(d);
+        return surface;
+    };
+    int draws = 0;
+    for (; draws < 100 && !cache.valid(); ++draws) EXPECT_TRUE(draw(&cache) == draw(nullptr));
+    EXPECT_GT(draws, 1);
+    EXPECT_TRUE(cache.valid());
+    EXPECT_TRUE(draw(&cache) == draw(nullptr));
+}
+
 // An opaque picture drawn over at full opacity is copied, whatever the path: the bytes are those
 // of blending it.
 TEST(Rasterizer, OpaquePicturesCopyTheBytesTheyWouldBlend) {
