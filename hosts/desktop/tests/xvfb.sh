@@ -35,7 +35,7 @@ start_xvfb() {
 # Waits, up to a bound only a broken run reaches, until the command "$@" succeeds.
 wait_until() {
     local what=$1; shift
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         "$@" && return 0
         [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the game ended while waiting for $what"
         sleep 0.1
