@@ -530,6 +530,8 @@ private:
     // Texels of `count` pixels from (x, y) on, as premultiplied colour in `buf` (or, when they
     // need no change, straight from the row of the picture or its twin).
     const uint32_t* fetch(int y, int x, int count, uint32_t* buf);
+    // The texels of a whole-texel draw's pixels from (x, y) on, where all lie in the picture.
+    const uint32_t* directRow(int y, int x, int count) const;
 
     const ImageDraw& draw_;
     Image& surface_;
@@ -605,15 +607,21 @@ void ImageSpans::choosePath() {
     offY_ = direct_ ? whole(inv_.ty) : 0;
 }
 
+const uint32_t* ImageSpans::directRow(int y, int x, int n) const {
+    int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
+    if (tx >= texels_.minX && tx + n - 1 <= texels_.maxX && ty >= texels_.minY &&
+        ty <= texels_.maxY)
+        return pixels_->row(ty) + tx;
+    return nullptr;
+}
+
 const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
     if (direct_) {
-        int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
-        if (tx >= texels_.minX && tx + n - 1 <= texels_.maxX && ty >= texels_.minY &&
-            ty <= texels_.maxY) {
-            const uint32_t* row = pixels_->row(ty) + tx;
+        if (const uint32_t* row = directRow(y, x, n)) {
             if (!tinted_ && !premultiplyAfter_) return row;
             std::memcpy(buf, row, size_t(n) * 4);
         } else {
+            int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
             k_.fetchNearest(texels_, (tx << 16) | 0x8000, (ty << 16) | 0x8000, 1 << 16, 0, n, buf);
         }
     } else {
@@ -628,6 +636,16 @@ const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
 }
 
 void ImageSpans::span(int y, int x0, int x1) {
+    // Texels used as they are, all inside the picture: the whole run at once.
+    if (direct_ && !tinted_ && !premultiplyAfter_)
+        if (const uint32_t* row = directRow(y, x0, x1 - x0)) {
+            uint32_t* dst = surface_.row(y) + x0;
+            if (copies_)
+                std::memcpy(dst, row, size_t(x1 - x0) * 4);
+            else
+                blend_(dst, row, x1 - x0);
+            return;
+        }
     alignas(16) uint32_t buf[kChunk];
     ColumnTable& table = columnTable();
     BilinearTaps rows{};

@@ -267,31 +267,39 @@ GUST_AVX2 void blendSpan(uint32_t* dst, const uint32_t* src, int count, uint32_t
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         auto* to = reinterpret_cast<__m256i*>(dst + i);
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const auto* from = reinterpret_cast<const __m256i*>(src + i);
         bool copy = false;
-        if constexpr (kOver || kErase) {
-            __m256i a = _mm256_and_si256(s, alpha32);
-            if (allLanes(a, zero)) continue;
-            copy = allLanes(a, alpha32);
-            if (kOver && copy && allChannels) {  // nothing of the destination is kept
-                _mm256_storeu_si256(to, s);
-                continue;
-            }
-            if (kErase && copy) {
-                _mm256_storeu_si256(to, _mm256_andnot_si256(keep, _mm256_loadu_si256(to)));
-                continue;
-            }
-        }
-        if constexpr (kAdd)
-            if (allLanes(s, zero)) continue;
-        __m256i d = _mm256_loadu_si256(to);
+        __m256i s, d;
         if constexpr (kClip) {
+            // The destination decides first: where it is clear, the source need not be read,
+            // nor anything written that is cleared already.
+            d = _mm256_loadu_si256(to);
             __m256i a = _mm256_and_si256(d, alpha32);
             if (allLanes(a, zero)) {
-                _mm256_storeu_si256(to, _mm256_andnot_si256(keep, d));
+                __m256i cleared = _mm256_andnot_si256(keep, d);
+                if (!allLanes(cleared, d)) _mm256_storeu_si256(to, cleared);
                 continue;
             }
             copy = allLanes(a, alpha32);
+            s = _mm256_loadu_si256(from);
+        } else {
+            s = _mm256_loadu_si256(from);
+            if constexpr (kOver || kErase) {
+                __m256i a = _mm256_and_si256(s, alpha32);
+                if (allLanes(a, zero)) continue;
+                copy = allLanes(a, alpha32);
+                if (kOver && copy && allChannels) {  // nothing of the destination is kept
+                    _mm256_storeu_si256(to, s);
+                    continue;
+                }
+                if (kErase && copy) {
+                    _mm256_storeu_si256(to, _mm256_andnot_si256(keep, _mm256_loadu_si256(to)));
+                    continue;
+                }
+            }
+            if constexpr (kAdd)
+                if (allLanes(s, zero)) continue;
+            d = _mm256_loadu_si256(to);
         }
         __m256i r = copy ? s
                          : _mm256_packus_epi16(blendHalf<FS, FD>(_mm256_unpacklo_epi8(s, zero),
