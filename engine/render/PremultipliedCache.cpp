@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/SpanKernels.h"
 
 namespace gust {
@@ -16,6 +20,24 @@ inline uint32_t mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     return ((even >> 2) & kEven) | (((odd >> 2) & kEven) << 8);
 }
 
+#if defined(__SSE2__)
+// Four texels of a reduced row from the 4 x 2 texels below each, as mean4 gives them: the two
+// rows added in 16-bit lanes, then each texel's two columns.
+inline __m128i mean4x4(const uint32_t* top, const uint32_t* bottom) {
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    auto half = [&](int i) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+        __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero));
+        __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero));
+        __m128i sum =
+            _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+        return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+    };
+    return _mm_packus_epi16(half(0), half(4));
+}
+#endif
+
 Image halved(const Image& from) {
     int w = (from.width() + 1) / 2, h = (from.height() + 1) / 2;
     Image out = Image::uninitialized(w, h);
@@ -24,7 +46,13 @@ Image halved(const Image& from) {
         const uint32_t* top = from.row(2 * y);
         const uint32_t* bottom = from.row(std::min(2 * y + 1, lastY));
         uint32_t* row = out.row(y);
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; 2 * x + 8 <= from.width(); x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             mean4x4(top + 2 * x, bottom + 2 * x));
+#endif
+        for (; x < w; ++x) {
             int x0 = 2 * x, x1 = std::min(x0 + 1, lastX);
             row[x] = mean4(top[x0], top[x1], bottom[x0], bottom[x1]);
         }

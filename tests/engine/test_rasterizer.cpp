@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Random.h"
@@ -392,6 +393,38 @@ TEST(Rasterizer, SmallPartsOfAPictureComeToReadItsTwin) {
     EXPECT_GT(draws, 1);
     EXPECT_TRUE(cache.valid());
     EXPECT_TRUE(draw(&cache) == draw(nullptr));
+}
+
+// Each texel of a reduced copy is the rounded mean of the 2 x 2 below it, an odd last column or
+// row counting twice, at every width (the wide rows go four texels at a time).
+TEST(PremultipliedCacheReduced, TexelsAreTheRoundedMeansOfTheTexelsBelow) {
+    Random rng;
+    rng.seed(5);
+    for (Vec2 size : {Vec2{21, 7}, Vec2{16, 4}, Vec2{3, 3}, Vec2{1, 9}}) {
+        Image picture(int(size.x), int(size.y));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                uint32_t v = rng.next();
+                picture.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 255});
+            }
+        PremultipliedCache cache;
+        const Image& half = cache.reduced(picture, true, 1);
+        ASSERT_EQ(half.width(), (picture.width() + 1) / 2);
+        ASSERT_EQ(half.height(), (picture.height() + 1) / 2);
+        for (int y = 0; y < half.height(); ++y)
+            for (int x = 0; x < half.width(); ++x) {
+                int x1 = std::min(2 * x + 1, picture.width() - 1),
+                    y1 = std::min(2 * y + 1, picture.height() - 1);
+                Color4B a = picture.pixel(2 * x, 2 * y), b = picture.pixel(x1, 2 * y),
+                        c = picture.pixel(2 * x, y1), d = picture.pixel(x1, y1);
+                auto mean = [](int p, int q, int r, int s) {
+                    return uint8_t((p + q + r + s + 2) / 4);
+                };
+                Color4B want{mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g),
+                             mean(a.b, b.b, c.b, d.b), mean(a.a, b.a, c.a, d.a)};
+                ASSERT_EQ(half.pixel(x, y), want) << size.x << " x " << size.y << " at " << x;
+            }
+    }
 }
 
 // An opaque picture drawn over at full opacity is copied, whatever the path: the bytes are those
