@@ -1,6 +1,7 @@
 #include "render/PremultipliedCache.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,13 +39,23 @@ inline __m128i mean4x4(const uint32_t* top, const uint32_t* bottom) {
 }
 #endif
 
-Image halved(const Image& from) {
+// Reduced copy 1 of `from`; `premultiply`: from's straight texels premultiplied on the way, two
+// rows at a time, which gives the twin's halving without making the twin.
+Image halved(const Image& from, bool premultiply) {
     int w = (from.width() + 1) / 2, h = (from.height() + 1) / 2;
     Image out = Image::uninitialized(w, h);
     int lastX = from.width() - 1, lastY = from.height() - 1;
+    std::vector<uint32_t> scratch(premultiply ? 2 * size_t(from.width()) : 0);
+    auto source = [&](int y, int slot) -> const uint32_t* {
+        if (!premultiply) return from.row(y);
+        uint32_t* row = scratch.data() + size_t(slot) * from.width();
+        std::copy_n(from.row(y), from.width(), row);
+        raster::bestKernels().premultiply(row, from.width());
+        return row;
+    };
     for (int y = 0; y < h; ++y) {
-        const uint32_t* top = from.row(2 * y);
-        const uint32_t* bottom = from.row(std::min(2 * y + 1, lastY));
+        const uint32_t* top = source(2 * y, 0);
+        const uint32_t* bottom = source(std::min(2 * y + 1, lastY), 1);
         uint32_t* row = out.row(y);
         int x = 0;
 #if defined(__SSE2__)
@@ -90,9 +101,12 @@ const Image& PremultipliedCache::reduced(const Image& picture, bool selfPremulti
     if (level == 0) return get(picture, selfPremultiplied);
     if (built_.load(std::memory_order_acquire) >= level) return levels_[size_t(level - 1)];
     std::lock_guard lock(mutex_);
-    const Image& base = getLocked(picture, selfPremultiplied);
     for (int k = built_.load(std::memory_order_relaxed); k < level; ++k) {
-        levels_[size_t(k)] = halved(k == 0 ? base : levels_[size_t(k - 1)]);
+        // A picture drawn only small need not have its full-size twin made.
+        bool twin = selfPremultiplied || valid_.load(std::memory_order_relaxed);
+        levels_[size_t(k)] = k > 0  ? halved(levels_[size_t(k - 1)], false)
+                             : twin ? halved(getLocked(picture, selfPremultiplied), false)
+                                    : halved(picture, true);
         built_.store(k + 1, std::memory_order_release);
     }
     return levels_[size_t(level - 1)];

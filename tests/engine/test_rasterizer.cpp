@@ -425,6 +425,19 @@ TEST(PremultipliedCacheReduced, TexelsAreTheRoundedMeansOfTheTexelsBelow) {
                 ASSERT_EQ(half.pixel(x, y), want) << size.x << " x " << size.y << " at " << x;
             }
     }
+    // A see-through picture reduced before its twin is made: the twin's halvings all the same.
+    Image picture(19, 11);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            uint32_t v = rng.next();
+            picture.setPixel(x, y,
+                             {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        }
+    PremultipliedCache first, twinFirst;
+    twinFirst.get(picture, false);
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_TRUE(first.reduced(picture, false, level) ==
+                    twinFirst.reduced(picture, false, level));
 }
 
 // An opaque picture drawn over at full opacity is copied, whatever the path: the bytes are those
