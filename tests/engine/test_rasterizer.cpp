@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Random.h"
 #include "render/BandPool.h"
 #include "render/PremultipliedCache.h"
 #include "render/Rasterizer.h"
+#include "render/SpanKernels.h"
 
 using namespace gust;
 using BF = BlendFactor;
@@ -438,6 +440,25 @@ TEST(PremultipliedCacheReduced, TexelsAreTheRoundedMeansOfTheTexelsBelow) {
     for (int level = 1; level <= 3; ++level)
         EXPECT_TRUE(first.reduced(picture, false, level) ==
                     twinFirst.reduced(picture, false, level));
+}
+
+// Straight colour back from premultiplied, for every colour byte and alpha: the rounded
+// quotient, capped at 255, and transparent black for alpha 0.
+TEST(Rasterizer, UnpremultiplyGivesTheRoundedQuotientForEveryByte) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            pixels.push_back(c | (255 - c) << 8 | c / 2 << 16 | a << 24);
+    std::vector<uint32_t> straight = pixels;
+    raster::unpremultiply(straight.data(), int(straight.size()));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t a = pixels[i] >> 24, want = a == 0 ? 0 : pixels[i] & 0xFF000000u;
+        for (int k = 0; a != 0 && k < 3; ++k) {
+            uint32_t c = (pixels[i] >> (8 * k)) & 0xFF;
+            want |= (a == 255 ? c : std::min<uint32_t>(255, (c * 255 + a / 2) / a)) << (8 * k);
+        }
+        ASSERT_EQ(straight[i], want) << "pixel " << std::hex << pixels[i];
+    }
 }
 
 // An opaque picture drawn over at full opacity is copied, whatever the path: the bytes are those
