@@ -61,8 +61,9 @@ void DrawingWarmUp::prepareTexture(Texture* texture, const AffineTransform& m) {
     const int level = std::min(reductionLevelAt(scaleX, scaleY),
                                PremultipliedCache::levelCount(picture.width(), picture.height()));
     // Drawn from the picture itself: an opaque one, or one copied 1:1.
-    const bool unscaled = std::fabs(scaleX - 1) < 1e-3f && std::fabs(scaleY - 1) < 1e-3f;
-    if (level == 0 && (self || unscaled)) return;
+    const bool copied = std::fabs(scaleX - 1) < 1e-3f && std::fabs(scaleY - 1) < 1e-3f &&
+                        std::fabs(m.b) < 1e-3f && std::fabs(m.c) < 1e-3f;
+    if (level == 0 && (self || copied)) return;
     PremultipliedCache* cache = texture->premultipliedCache();
     jobs_.push_back({texture, DecodePool::shared().run([cache, &picture, self, level] {
                          cache->reduced(picture, self, level);

@@ -65,25 +65,24 @@ TEST_F(RenderTest, DemoSceneRendersTheSameBytesEveryTime) {
 }
 
 // While a fade shows the outgoing scene, the incoming scene's pictures get the copies their
-// draws read (here the reduced copy of a picture drawn at 0.4); the frames after the fade are
-// the bytes of the same scene shown at once.
+// draws read (here the premultiplied twin of a picture drawn turned); the frames after the
+// fade are the bytes of the same scene shown at once.
 TEST_F(RenderTest, AFadeReadiesTheIncomingPicturesAndTheyDrawTheSameBytes) {
     useDesign(96, 64);
     Director* director = Director::getInstance();
     auto sceneOf = [](Texture* picture) {
         Scene* shown = Scene::create();
         Sprite* sprite = Sprite::createWithTexture(picture);
-        sprite->setScale(0.4f);
         sprite->setRotation(10);
         sprite->setPosition(48, 32);
         shown->addChild(sprite);
         return shown;
     };
-    director->replaceScene(sceneOf(discTexture("shown at once", 128, {200, 60, 20, 255})));
+    director->replaceScene(sceneOf(discTexture("shown at once", 48, {200, 60, 20, 255})));
     director->mainLoop();
     const Image atOnce = frame();
 
-    Texture* incoming = discTexture("after a fade", 128, {200, 60, 20, 255});
+    Texture* incoming = discTexture("after a fade", 48, {200, 60, 20, 255});
     director->replaceScene(TransitionFade::create(1.0f, sceneOf(incoming)));
     director->mainLoop();
     frame();  // the outgoing scene, while the incoming one's picture is readied
