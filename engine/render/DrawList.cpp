@@ -90,14 +90,23 @@ bool uprightPicture(const ImageDraw& d) {
     return d.toSurface.b == 0 && d.toSurface.c == 0 && d.toSurface.a != 0 && d.toSurface.d != 0;
 }
 
+// How far (in texels) filtering, or the reduced copy a small draw reads, mixes a texel with
+// those around it.
+double filterReach(const AffineTransform& m) {
+    const double det = std::fabs(double(m.a) * m.d - double(m.b) * m.c);
+    // The inverse's longer axis: texels a surface pixel spans, at most.
+    const double texelsPerPixel =
+        std::max(std::hypot(m.d, m.b), std::hypot(m.c, m.a)) / std::max(det, 1e-12);
+    return 2 + 2 * texelsPerPixel;
+}
+
 // The pixels an upright opaque-inside picture sets for sure: its opaque interior, less the
 // texels that filtering (or a reduced copy) mixes with those around it on the inner sides.
 IntRect pictureHides(const ImageDraw& d, const IntRect& src, const IntRect& interior) {
     const IntRect in = interior.intersect(src);
     if (in.empty()) return {};
     const AffineTransform& m = d.toSurface;
-    const double texelsPerPixel = std::max(1 / std::fabs(double(m.a)), 1 / std::fabs(double(m.d)));
-    const double margin = 2 + 2 * texelsPerPixel;
+    const double margin = filterReach(m);
     double u0 = in.x - src.x, u1 = in.right() - src.x, v0 = in.y - src.y, v1 = in.bottom() - src.y;
     if (in.x > src.x) u0 += margin;
     if (in.right() < src.right()) u1 -= margin;
@@ -111,6 +120,37 @@ IntRect pictureHides(const ImageDraw& d, const IntRect& src, const IntRect& inte
 }
 
 }  // namespace
+
+// A picture's bounds less what only its fully transparent texels reach, which a blend that
+// keeps the destination under a clear source leaves as it is. Rows and the right end are cut
+// freely; the left end only where its rows start stepping texels afresh.
+IntRect DrawList::trimToVisible(const Call& call, const IntRect& src, const IntRect& visible) {
+    const IntRect v = visible.intersect(src);
+    if (v.empty()) return {};
+    const double reach = filterReach(call.image.toSurface);
+    const double u0 = std::max<double>(v.x - src.x - reach, 0),
+                 u1 = std::min<double>(v.right() - src.x + reach, src.width),
+                 v0 = std::max<double>(v.y - src.y - reach, 0),
+                 v1 = std::min<double>(v.bottom() - src.y + reach, src.height);
+    const AffineTransform& m = call.image.toSurface;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double u : {u0, u1})
+        for (double w : {v0, v1}) {
+            const double x = m.a * u + m.c * w + m.tx, y = m.b * u + m.d * w + m.ty;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    IntRect trimmed = pixelsAround(x0, y0, x1, y1, call.bounds);
+    if (trimmed.empty()) return {};
+    int left = call.bounds.x;
+    if (call.runKnown && trimmed.x > call.runStart) {
+        constexpr int kRun = Rasterizer::kPictureRun;
+        left = std::max(left, call.runStart + (trimmed.x - call.runStart) / kRun * kRun);
+    }
+    return {left, trimmed.y, trimmed.right() - left, trimmed.height};
+}
 
 DrawList::Call& DrawList::add(Kind kind, Color4B c, const DrawState& state) {
     Call& call = calls_.emplace_back();
@@ -143,10 +183,14 @@ void DrawList::capsule(Vec2 a, Vec2 b, float radius, Color4B c, const DrawState&
 void DrawList::image(const ImageDraw& draw, const DrawState& state, const Texture& texture) {
     Call& call = add(Kind::Image, {}, state);
     call.image = draw;
-    // Only a large upright opaque draw can hide enough to pay for finding what it hides.
-    if (replacesWhereOpaque(state) && draw.tint.a == 255 && uprightPicture(draw) &&
-        std::fabs(double(draw.toSurface.a) * draw.toSurface.d) * area(pictureSource(draw)) >=
-            double(kMinCover))
+    // Only large draws save enough to pay for looking into their pictures (once a picture).
+    const AffineTransform& m = draw.toSurface;
+    const double pixels =
+        std::fabs(double(m.a) * m.d - double(m.b) * m.c) * double(area(pictureSource(draw)));
+    if (!(pixels >= double(kMinCover))) return;
+    if (keepsDestinationWhenClear(state)) call.visible = texture.visibleBounds();
+    // Only an upright opaque draw can hide what is under it.
+    if (replacesWhereOpaque(state) && draw.tint.a == 255 && uprightPicture(draw))
         call.interior = texture.opaqueInterior();
 }
 
@@ -229,6 +273,7 @@ void DrawList::measure(Call& call) const {
             // An upright picture's rows all start stepping its texels at the same column.
             call.runKnown = uprightPicture(d) && std::isfinite(x0);
             if (call.runKnown) call.runStart = std::max(firstColumnRightOf(float(x0)), call.clip.x);
+            if (call.visible) call.bounds = trimToVisible(call, src, *call.visible);
             if (!call.interior.empty()) call.hides = pictureHides(d, src, call.interior);
             call.hides = call.hides.intersect(call.clip);
             break;
@@ -358,11 +403,12 @@ void DrawList::replay(Rasterizer& raster, const Call& call,
                 return raster.drawImage(call.image);
         }
     };
+    // The bounds hold every pixel the call changes (within its scissor), and start left of
+    // where its rows do.
     if (call.pieces == 0) {
-        if (rows && call.bounds.intersect(*rows).empty()) return;
-        std::optional<IntRect> scissor = call.state.scissor;
-        if (rows) scissor = scissor ? scissor->intersect(*rows) : *rows;
-        return drawWithin(scissor, true);
+        IntRect within = rows ? call.bounds.intersect(*rows) : call.bounds;
+        if (!within.empty()) drawWithin(within, true);
+        return;
     }
     for (size_t i = call.firstPiece; i < call.firstPiece + call.pieces; ++i) {
         IntRect piece = rows ? pieces_[i].intersect(*rows) : pieces_[i];

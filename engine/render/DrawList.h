@@ -54,6 +54,7 @@ private:
         float radius = 0;
         ImageDraw image;
         IntRect interior;  // texels of the picture known opaque, when it may hide others
+        std::optional<IntRect> visible;  // texels not fully transparent, when worth knowing
         // Worked out by cull():
         IntRect clip;      // the surface within the scissor
         IntRect bounds;    // the pixels the call may change
@@ -66,6 +67,7 @@ private:
 
     Call& add(Kind kind, Color4B c, const DrawState& state);
     void measure(Call& call) const;
+    static IntRect trimToVisible(const Call& call, const IntRect& src, const IntRect& visible);
     void dropRepeatedDots();
     void hideCovered();
     void cutAround(const Call& call, const IntRect& piece, const IntRect& cover,

@@ -67,6 +67,22 @@ bool Image::isOpaque() const {
     return true;
 }
 
+IntRect Image::visibleBounds() const {
+    int x0 = width_, x1 = 0, y0 = height_, y1 = 0;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* line = data() + stride() * size_t(y);
+        int left = 0, right = width_;
+        while (left < width_ && line[size_t(left) * 4 + 3] == 0) ++left;
+        if (left == width_) continue;
+        while (line[size_t(right - 1) * 4 + 3] == 0) --right;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, right);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    return x0 < x1 ? IntRect{x0, y0, x1 - x0, y1 - y0} : IntRect{};
+}
+
 namespace {
 
 // The largest rectangle under the histogram `heights` (block rows of opaque blocks standing on

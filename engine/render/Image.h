@@ -66,6 +66,8 @@ public:
     // A large rectangle (not always the largest) of pixels all with alpha 255, found on blocks
     // of 16 x 16 pixels: what a draw of the picture hides for sure. Empty when there is none.
     IntRect opaqueInterior() const;
+    // The smallest rectangle holding every pixel that is not fully transparent.
+    IntRect visibleBounds() const;
 
     static bool sizeIsSane(int64_t width, int64_t height);
 

@@ -80,6 +80,9 @@ public:
     // (Image::opaqueInterior), found when first asked. Only for pictures as they were made:
     // pixels drawn into since (a render target's) give none, rather than a search each frame.
     IntRect opaqueInterior() const;
+    // The texels that are not fully transparent (Image::visibleBounds), on the same terms: the
+    // whole texture for pixels drawn into since.
+    IntRect visibleBounds() const;
 
     // The name the cache knows it by ("" for textures made in code).
     const std::string& getKey() const { return key_; }
@@ -104,7 +107,7 @@ private:
     bool premultipliedAlpha_ = false;
     mutable bool opaque_ = false;
     mutable PremultipliedCache premultiplied_;
-    mutable std::optional<IntRect> interior_;
+    mutable std::optional<IntRect> interior_, visible_;
     std::string key_;
     uint64_t serial_ = nextSerial();
     uint64_t version_ = 0;
