@@ -1,5 +1,7 @@
 #include "render/SoftwareRenderBackend.h"
 
+#include <utility>
+
 #include "render/BandPool.h"
 #include "render/Texture.h"
 
@@ -7,6 +9,12 @@ namespace gust {
 namespace {
 // A few bands per thread, so that a thread done early takes another.
 constexpr int kBandsPerThread = 3;
+
+// The window's renderer is made afresh for each frame; the storage of its list is not.
+DrawList& spareList() {
+    thread_local DrawList list;
+    return list;
+}
 }  // namespace
 
 int SoftwareRenderBackend::surfaceWidth() const {
@@ -36,6 +44,7 @@ void SoftwareRenderBackend::clear(Color4B c, const DrawState& state) {
 void SoftwareRenderBackend::clearFrame(Color4B c, const DrawState& state) {
     finish();
     inFrame_ = true;
+    std::swap(frame_, spareList());
     frame_.clear(c, state, true);
 }
 
@@ -79,6 +88,7 @@ void SoftwareRenderBackend::finish() {
     inFrame_ = false;
     drawFrame();
     frame_.reset();
+    std::swap(frame_, spareList());
     kept_.clear();
 }
 
