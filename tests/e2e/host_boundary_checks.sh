@@ -73,9 +73,9 @@ rc=$?
     fail "a link at the write test's name was followed"
 
 # The desktop host plays on without a writable folder and says so once.
-if [ -x "$desktop" ] && command -v xvfb-run >/dev/null; then
+if [ -x "$desktop" ] && command -v Xvfb >/dev/null; then
     # Leaks are the desktop suite's business; here only what the host says and does counts.
-    ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a "$desktop" --assets "$assets" --data "$work/a-file/sub" --quit-after 0.5 \
+    ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy bash "$(dirname "$0")/../../hosts/desktop/tests/with_xvfb.sh" "$desktop" --assets "$assets" --data "$work/a-file/sub" --quit-after 0.5 \
         >"$work/dout" 2>"$work/derr"; rc=$?
     n=$(grep -c "nothing will be saved" "$work/derr")
     [ $rc -eq 0 ] && [ "$n" -eq 1 ] && ok || fail "desktop without a data folder: rc=$rc, said $n times"

@@ -26,23 +26,21 @@ zcat "$prefix/share/man/man6/breezle.6.gz" | grep -q "fullscreen" || fail "man p
 "$prefix/bin/breezle" --version | grep -qx "breezle [0-9.]*" || fail "--version"
 
 command -v Xvfb >/dev/null || { echo "layout checked; SKIP the run: no Xvfb"; exit 0; }
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-game=
-trap '[ -n "$game" ] && kill $game 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-read -r -t 10 display <&3 || fail "Xvfb did not start"
-exec 3<&-
+source "$(dirname "$0")/../../hosts/desktop/tests/xvfb_server.sh"
+game= xvfb_pid=
+trap '[ -n "$game" ] && kill $game 2>/dev/null; [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; wait 2>/dev/null' EXIT
+start_xvfb_server "$work/xvfb.log" || fail "Xvfb did not start"
 # A new user's empty environment. In a sanitizer build the leak check is left to the desktop
 # host's own tests: started this bare, the program loads and unloads system modules whose
 # allocations LeakSanitizer can no longer name (or suppress).
 # It plays until the main menu has been reported, then is asked to quit as a desktop does.
-(cd "$work/empty" && exec env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY=:$display \
+(cd "$work/empty" && exec env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" \
     SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ${LSAN_OPTIONS:+ASAN_OPTIONS=detect_leaks=0} \
     "$prefix/bin/breezle" --shot "$work/shot.png" >"$work/stdout" 2>"$work/stderr") &
 game=$!
+log=$work/home/.local/share/breezle/breezle.log
 for _ in $(seq 1200); do  # a bound against a hang only: a slow machine just takes longer
-    grep -q '"Breezle: Main screen"' "$work/stderr" 2>/dev/null && break
+    grep -q '"Breezle: Main screen"' "$log" 2>/dev/null && break
     kill -0 $game 2>/dev/null || break
     sleep 0.1
 done
@@ -51,7 +49,6 @@ wait $game
 rc=$?
 [ $rc -eq 0 ] || { cat "$work/stderr"; fail "installed program exit $rc"; }
 # The terminal has only notices; the game's lines are in the log in the data folder.
-log=$work/home/.local/share/breezle/breezle.log
 grep -q "assets $prefix/share/breezle/assets" "$log" || { cat "$work/stderr" "$log"; fail "assets not found"; }
 grep -q "cannot load\|no asset pack" "$work/stderr" "$log" && { cat "$work/stderr" "$log"; fail "missing pictures"; }
 grep -q '"Breezle: Main screen"' "$log" || { cat "$work/stderr" "$log"; fail "main menu not reached"; }

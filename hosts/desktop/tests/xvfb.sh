@@ -2,6 +2,7 @@
 # first; it exports DISPLAY and the SDL settings and stops the server (and the game, when
 # $game_pid is set) on exit. fail prints why with the ends of the game's stderr and log.
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_server.sh"
 
 xvfb_pid=; game_pid=; extra_pids=()
 cleanup() {
@@ -23,15 +24,9 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to the pipe once it is ready.
 start_xvfb() {
-    local work=$1 display
-    exec 3<> <(:)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 10 display <&3 || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    exec 3<&-
-    export DISPLAY=:$display
+    local work=$1
+    start_xvfb_server "$work/xvfb.log" || exit 1
     # Real mixing into a file, no sound card; SDL's own software renderer (no emulated OpenGL).
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
     export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
@@ -40,7 +35,7 @@ start_xvfb() {
 # Waits, up to a bound only a broken run reaches, until the command "$@" succeeds.
 wait_until() {
     local what=$1; shift
-    for _ in $(seq 300); do
+    for _ in $(seq 1200); do
         "$@" && return 0
         [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && fail "the game ended while waiting for $what"
         sleep 0.1
