@@ -37,8 +37,11 @@ bool replacesWhereOpaque(const DrawState& s) {
 }
 
 // A source of nothing (alpha 0, so premultiplied all zero) leaves the destination as it is.
+// (A partial colour mask compares colours unpremultiplied, which need not give back the same
+// bytes.)
 bool keepsDestinationWhenClear(const DrawState& s) {
-    return s.blend.dst == BlendFactor::One || s.blend.dst == BlendFactor::OneMinusSrcAlpha;
+    return allChannels(s) &&
+           (s.blend.dst == BlendFactor::One || s.blend.dst == BlendFactor::OneMinusSrcAlpha);
 }
 
 // The pixels whose centres lie inside [x0, x1) x [y0, y1) with room to spare.
@@ -72,6 +75,19 @@ int firstColumnRightOf(float x) {
     long long q = n / 256;
     if (n % 256 != 0 && n > 0) ++q;
     return int(q);
+}
+
+// Four corners whose sides go across and down by turns, none of no length.
+bool uprightRectangle(const Vec2* p, size_t n) {
+    if (n != 4) return false;
+    auto sidesAlternate = [p](bool across) {
+        for (size_t i = 0; i < 4; ++i, across = !across) {
+            const Vec2 a = p[i], b = p[(i + 1) % 4];
+            if (!(across ? a.y == b.y && a.x != b.x : a.x == b.x && a.y != b.y)) return false;
+        }
+        return true;
+    };
+    return sidesAlternate(true) || sidesAlternate(false);
 }
 
 // The corners of a picture's source rectangle on the surface, as the rasterizer places them.
@@ -237,11 +253,7 @@ void DrawList::measure(Call& call) const {
             call.bounds = call.points < 3 ? IntRect{} : pixelsAround(x0, y0, x1, y1, call.clip);
             if (call.color.a == 0 && keepsDestinationWhenClear(call.state)) call.bounds = {};
             // An upright rectangle of opaque colour sets every pixel inside it.
-            bool upright = call.points == 4;
-            for (size_t i = 0; upright && i < 4; ++i) {
-                const Vec2 a = p[i], b = p[(i + 1) % 4];
-                upright = (a.x == b.x) != (a.y == b.y);
-            }
+            const bool upright = uprightRectangle(p, call.points);
             if (upright && call.color.a == 255 && replacesWhereOpaque(call.state))
                 call.hides = pixelsInside(x0, y0, x1, y1).intersect(call.clip);
             break;

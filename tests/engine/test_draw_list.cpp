@@ -252,6 +252,17 @@ TEST_F(DrawListTest, WhatCannotShowIsSkipped) {
                      over, *line);
          },
          0},
+        {"an opaque rectangle hides, a flat four-cornered shape does not",
+         [&](Sink& s) {
+             s.clear({0, 0, 0, 255}, {}, true);
+             s.image(picture(busy_, AffineTransform::translation(10, 10) * turned(0.3f)), over,
+                     *busy_);
+             Vec2 flat[] = {{0, 0}, {600, 0}, {0, 0}, {0, 300}};
+             s.polygon(flat, {255, 0, 0, 255}, over);
+             Vec2 box[] = {{40.3f, 30}, {40.3f, 250.6f}, {500, 250.6f}, {500, 30}};
+             s.polygon(box, {0, 255, 0, 255}, over);
+         },
+         0},
         {"a sky over everything",
          [&](Sink& s) {
              s.clear({0, 0, 0, 255}, {}, true);
