@@ -37,7 +37,7 @@ public:
     std::vector<int> bandEdges(int bands, int height) const;
     void reset();
 
-    // What was left out by cull(), for tests and the benchmarks.
+    // What cull() left out, for the tests.
     struct Counts {
         int calls = 0, skipped = 0, cut = 0;
     };

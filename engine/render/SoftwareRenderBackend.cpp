@@ -96,7 +96,6 @@ void SoftwareRenderBackend::drawFrame() {
     Image* surface = raster_.surface();
     if (!surface || surface->empty()) return;
     frame_.cull(surface->width(), surface->height());
-    lastCounts_ = frame_.counts();
     BandPool& pool = BandPool::shared();
     if (pool.threads() < 2) return frame_.draw(*surface);
     const std::vector<int> edges =

@@ -34,9 +34,6 @@ public:
     void drawTexture(const TextureDraw& draw, const DrawState& state) override;
     long takeDrawCount() override;
 
-    // What the last frame's culling left out (DrawList::counts), for tests and benchmarks.
-    DrawList::Counts lastFrameCounts() const { return lastCounts_; }
-
 private:
     void apply(const DrawState& state);
     void drawFrame();
@@ -45,7 +42,6 @@ private:
     long draws_ = 0;
     bool inFrame_ = false;
     DrawList frame_;
-    DrawList::Counts lastCounts_;
     std::vector<RefPtr<Ref>> kept_;
 };
 
