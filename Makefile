@@ -23,8 +23,8 @@ configure: deps
 build: configure
 	@bash scripts/build.sh $(BUILD) $(JOBS)
 
-test: build
-	@bash scripts/test.sh $(BUILD) $(JOBS) --timeout 300
+test: configure
+	@bash scripts/build-and-test.sh $(BUILD) $(JOBS) --timeout 300
 
 # The loop to run after each change: the two unit-test binaries and what they need, then
 # their tests; the e2e scripts, the desktop host, packaging and the browser are left to make test.

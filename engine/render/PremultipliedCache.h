@@ -9,7 +9,9 @@
 // rounded up, down to 1 x 1); each texel is the rounded mean of the 2 x 2 texels below it (an
 // odd last column or row counts twice), so a one-texel checkerboard becomes an even grey.
 #include <array>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "render/Image.h"
@@ -25,6 +27,7 @@ public:
           levels_(std::move(o.levels_)),
           built_(o.built_.load()),
           valid_(o.valid_.load()),
+          read_(o.read_.load()),
           self_(o.self_) {}
 
     // Made on the first call after a change; `picture` must be the picture the cache belongs
@@ -34,6 +37,16 @@ public:
     const Image& reduced(const Image& picture, bool selfPremultiplied, int level);
     // How many halvings a picture of this size has before it is 1 x 1.
     static int levelCount(int width, int height);
+    // Whether a draw that premultiplies `pixels` surface pixels' texels on the way (four a
+    // pixel, filtered) should read the twin instead: once the draws since the last change have
+    // done together as much work as making the twin (a quarter of the picture's texels in
+    // pixels), it pays for itself, and from then on every draw reads it.
+    bool worthMaking(double pixels, const Image& picture) {
+        if (valid()) return true;
+        double texels = double(picture.width()) * picture.height();
+        long long add = llround(std::min(pixels, texels));
+        return 4 * double(read_.fetch_add(add, std::memory_order_relaxed) + add) >= texels;
+    }
     bool valid() const { return valid_.load(std::memory_order_acquire); }
     // On the game thread, while no frame is being drawn in bands.
     void invalidate() {
@@ -42,6 +55,7 @@ public:
         pixels_ = Image();
         for (int k = 0; k < built_; ++k) levels_[size_t(k)] = Image();
         built_ = 0;
+        read_ = 0;
     }
 
 private:
@@ -56,6 +70,7 @@ private:
     std::array<Image, kMaxLevels> levels_;  // levels_[k - 1] is reduced copy k
     std::atomic<int> built_{0};             // reduced copies made
     std::atomic<bool> valid_{false};
+    std::atomic<long long> read_{0};  // pixels drawn from the picture without the twin
     bool self_ = false;
 };
 

@@ -524,11 +524,14 @@ public:
     void span(int y, int x0, int x1);
 
 private:
+    bool readsTwinBytes() const;
     void chooseTexels(const Image& picture, const IntRect& src);
     void choosePath();
-    // Texels of `count` pixels from (x, y) on, as premultiplied colour in `buf` (or, for a
-    // plain copy, straight from the picture's row).
+    // Texels of `count` pixels from (x, y) on, as premultiplied colour in `buf` (or, when they
+    // need no change, straight from the row of the picture or its twin).
     const uint32_t* fetch(int y, int x, int count, uint32_t* buf);
+    // The texels of a whole-texel draw's pixels from (x, y) on, where all lie in the picture.
+    const uint32_t* directRow(int y, int x, int count) const;
 
     const ImageDraw& draw_;
     Image& surface_;
@@ -550,6 +553,13 @@ private:
     int offX_ = 0, offY_ = 0;
 };
 
+// Filtered reads premultiply every texel they read, so the twin gives their bytes. Whole-texel
+// and nearest reads tint the straight colour before premultiplying it, which the twin gives
+// only when there is no tint to apply.
+bool ImageSpans::readsTwinBytes() const {
+    return (draw_.smooth && !direct_) || draw_.tint == Color4B{255, 255, 255, 255};
+}
+
 void ImageSpans::chooseTexels(const Image& picture, const IntRect& src) {
     const bool self = draw_.opaque || draw_.premultipliedTexels;
     PremultipliedCache* cache = draw_.premultiplied;
@@ -565,11 +575,8 @@ void ImageSpans::chooseTexels(const Image& picture, const IntRect& src) {
     if (level > 0) {
         pixels_ = &cache->reduced(picture, self, level);
         premultipliedTexels_ = true;
-    } else if (draw_.smooth && !direct_ && !self && cache &&
-               // The twin pays for itself once a draw reads a good part of the picture.
-               (cache->valid() || 4.0 * src.width * src.height >= texelsPerPixel *
-                                                                      double(picture.width()) *
-                                                                      picture.height())) {
+    } else if (!self && cache && readsTwinBytes() &&
+               cache->worthMaking(double(src.width) * src.height / texelsPerPixel, picture)) {
         pixels_ = &cache->get(picture, false);
         premultipliedTexels_ = true;
     }
@@ -591,23 +598,30 @@ void ImageSpans::choosePath() {
     // A source factor of zero reads only the source's alpha, which premultiplying keeps.
     premultiplyAfter_ = straightRead_ && (!draw_.opaque || draw_.tint.a < 255) &&
                         blendFunc_.src != BlendFactor::Zero;
-    copies_ =
-        direct_ && replacesEveryPixel(draw_, blendFunc_, mask_) && !tinted_ && !premultiplyAfter_;
+    // Opaque texels at full opacity over, or any texels copied: what the draw fetches is what
+    // the surface gets (an opaque picture's texels stay opaque through filtering and tint).
+    copies_ = replacesEveryPixel(draw_, blendFunc_, mask_);
     // A translation by whole texels: texel (x + offX, y + offY), or offY - y - 1 upside down.
     auto whole = [](double t) { return int(std::clamp(t, -1e9, 1e9)); };
     offX_ = direct_ ? whole(inv_.tx) : 0;
     offY_ = direct_ ? whole(inv_.ty) : 0;
 }
 
+const uint32_t* ImageSpans::directRow(int y, int x, int n) const {
+    int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
+    if (tx >= texels_.minX && tx + n - 1 <= texels_.maxX && ty >= texels_.minY &&
+        ty <= texels_.maxY)
+        return pixels_->row(ty) + tx;
+    return nullptr;
+}
+
 const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
     if (direct_) {
-        int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
-        if (tx >= texels_.minX && tx + n - 1 <= texels_.maxX && ty >= texels_.minY &&
-            ty <= texels_.maxY) {
-            const uint32_t* row = pixels_->row(ty) + tx;
+        if (const uint32_t* row = directRow(y, x, n)) {
             if (!tinted_ && !premultiplyAfter_) return row;
             std::memcpy(buf, row, size_t(n) * 4);
         } else {
+            int tx = x + offX_, ty = inv_.d > 0 ? y + offY_ : offY_ - y - 1;
             k_.fetchNearest(texels_, (tx << 16) | 0x8000, (ty << 16) | 0x8000, 1 << 16, 0, n, buf);
         }
     } else {
@@ -622,6 +636,16 @@ const uint32_t* ImageSpans::fetch(int y, int x, int n, uint32_t* buf) {
 }
 
 void ImageSpans::span(int y, int x0, int x1) {
+    // Texels used as they are, all inside the picture: the whole run at once.
+    if (direct_ && !tinted_ && !premultiplyAfter_)
+        if (const uint32_t* row = directRow(y, x0, x1 - x0)) {
+            uint32_t* dst = surface_.row(y) + x0;
+            if (copies_)
+                std::memcpy(dst, row, size_t(x1 - x0) * 4);
+            else
+                blend_(dst, row, x1 - x0);
+            return;
+        }
     alignas(16) uint32_t buf[kChunk];
     ColumnTable& table = columnTable();
     BilinearTaps rows{};
@@ -632,19 +656,21 @@ void ImageSpans::span(int y, int x0, int x1) {
     for (int x = x0; x < x1; x += kChunk) {
         int n = std::min(kChunk, x1 - x);
         uint32_t* dst = surface_.row(y) + x;
-        const uint32_t* source = buf;
+        // A draw that replaces what is under it fetches straight into the surface.
+        uint32_t* out = copies_ ? dst : buf;
+        const uint32_t* source = out;
         if (axisSpans_) {
             size_t j = size_t(x - x0);
-            k_.fetchBilinearAxis(rows.row0, rows.row1, rows.fy, &table.columns[j],
-                                 &table.weights[4 * j], n, buf);
-            if (tinted_) k_.modulate(buf, n, tint_);
+            k_.fetchBilinearAxis(rows.row0, rows.row1, rows.fy, texels_.stride, &table.columns[j],
+                                 &table.weights[4 * j], n, out);
+            if (tinted_) k_.modulate(out, n, tint_);
         } else {
-            source = fetch(y, x, n, buf);
+            source = fetch(y, x, n, out);
         }
-        if (copies_)
-            std::memcpy(dst, source, size_t(n) * 4);
-        else
+        if (!copies_)
             blend_(dst, source, n);
+        else if (source != dst)
+            std::memcpy(dst, source, size_t(n) * 4);
     }
 }
 

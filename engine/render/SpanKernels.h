@@ -29,8 +29,9 @@ using FetchFn = void (*)(const TexelSource& src, int32_t u, int32_t v, int32_t d
 // A row of an axis-aligned smooth draw. Pixel i reads texels columns[i] and columns[i] + 1 of
 // row0 (above) and row1 (below), weighted weights[4 i] (0..256, four copies for SIMD loads)
 // and fy (0..255), like the bilinear fetch; a column clamped at the picture's edge is one of
-// those two with all the weight on it.
-using AxisFetchFn = void (*)(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+// those two with all the weight on it. The rows hold `rowLength` texels, which a kernel may read
+// past the columns it needs (never past the row).
+using AxisFetchFn = void (*)(const uint32_t* row0, const uint32_t* row1, uint32_t fy, int rowLength,
                              const int32_t* columns, const uint16_t* weights, int count,
                              uint32_t* out);
 // Multiplies every channel by the matching byte of `factors` (/255, rounded).

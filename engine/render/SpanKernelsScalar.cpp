@@ -37,7 +37,7 @@ void fetchBilinearPremultiplied(const TexelSource& s, int32_t u, int32_t v, int3
     }
 }
 
-void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy, int,
                        const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
     for (int i = 0; i < count; ++i) {
         int32_t x = columns[i];
@@ -80,6 +80,16 @@ constexpr Kernels makeTable(std::index_sequence<I...>) {
     return k;
 }
 
+// x / a rounded down for x < 2^16 without a division: (x * of[a]) >> 24, with of[a] = 2^24 / a
+// rounded up, is exact there (24 bits cover the 16 of x and the 8 of a).
+struct Reciprocals {
+    uint32_t of[256] = {};
+    constexpr Reciprocals() {
+        for (uint32_t a = 1; a < 256; ++a) of[a] = ((1u << 24) + a - 1) / a;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
 }  // namespace
 
 void unpremultiply(uint32_t* p, int count) {
@@ -90,9 +100,13 @@ void unpremultiply(uint32_t* p, int count) {
             p[i] = 0;
             continue;
         }
+        // (c 255 + a / 2) / a: the straight colour rounded to nearest.
+        const uint64_t reciprocal = kReciprocals.of[a];
         uint32_t out = p[i] & 0xFF000000u;
-        for (int c = 0; c < 3; ++c)
-            out |= std::min<uint32_t>(255, (channel(p[i], c) * 255 + a / 2) / a) << (8 * c);
+        for (int c = 0; c < 3; ++c) {
+            uint32_t v = uint32_t(((channel(p[i], c) * 255 + a / 2) * reciprocal) >> 24);
+            out |= std::min<uint32_t>(255, v) << (8 * c);
+        }
         p[i] = out;
     }
 }

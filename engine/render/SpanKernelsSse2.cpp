@@ -130,14 +130,14 @@ int axisSpan(const uint32_t* row0, const uint32_t* row1, uint32_t fy, const int3
     return i;
 }
 
-void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy,
+void fetchBilinearAxis(const uint32_t* row0, const uint32_t* row1, uint32_t fy, int rowLength,
                        const int32_t* columns, const uint16_t* weights, int count, uint32_t* out) {
     // On a texel row (fy = 0) the row below weighs nothing.
     int i = fy ? axisSpan<true>(row0, row1, fy, columns, weights, count, out)
                : axisSpan<false>(row0, row1, fy, columns, weights, count, out);
     if (i < count)
-        scalarKernels().fetchBilinearAxis(row0, row1, fy, columns + i, weights + 4 * i, count - i,
-                                          out + i);
+        scalarKernels().fetchBilinearAxis(row0, row1, fy, rowLength, columns + i, weights + 4 * i,
+                                          count - i, out + i);
 }
 
 // A string store: the processor writes whole cache lines without reading them first, several

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Random.h"
 #include "render/BandPool.h"
 #include "render/PremultipliedCache.h"
 #include "render/Rasterizer.h"
+#include "render/SpanKernels.h"
 
 using namespace gust;
 using BF = BlendFactor;
@@ -24,9 +27,11 @@ std::vector<Vec2> rectPoints(float x0, float y0, float x1, float y1) {
 
 // Draws an image with a given transform into `surface`.
 void drawImage(Rasterizer& r, const Image& img, const AffineTransform& t, bool smooth,
-               Color4B tint = {255, 255, 255, 255}, PremultipliedCache* cache = nullptr) {
+               Color4B tint = {255, 255, 255, 255}, PremultipliedCache* cache = nullptr,
+               bool opaque = false) {
     ImageDraw d;
     d.premultiplied = cache;
+    d.opaque = opaque;
     d.image = &img;
     d.source = {0, 0, img.width(), img.height()};
     d.smooth = smooth;
@@ -280,7 +285,9 @@ TEST(Rasterizer, DegenerateAndFarAwayInputDrawsNothingAndDoesNotCrash) {
 // Random draws of every kind: the SSE2 kernels give the scalar kernels' bytes, and the same
 // calls always give the same bytes.
 TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
-    Image tex(23, 17);
+    // A see-through picture, and an opaque one (drawn as such: copied where it covers) as wide
+    // as the window, so that the widest texel reads run up to its rows' ends.
+    Image tex(23, 17), solid(64, 9);
     Random texRng;
     texRng.seed(3);
     for (int y = 0; y < 17; ++y)
@@ -289,11 +296,16 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
             uint8_t a = (v >> 24) % 3 == 0 ? 0 : (v >> 24) % 3 == 1 ? 255 : uint8_t(v >> 24);
             tex.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), a});
         }
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x) {
+            uint32_t v = texRng.next();
+            solid.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 255});
+        }
     auto render = [&](bool simd) {
         Rasterizer::setSimdEnabled(simd);
         Image surface = filled(64, 48, {30, 60, 90, 180});
         Rasterizer r(&surface);
-        PremultipliedCache cache;
+        PremultipliedCache cache, solidCache;
         Random rng;
         rng.seed(11);
         for (int i = 0; i < 300; ++i) {
@@ -317,7 +329,11 @@ TEST(Rasterizer, SimdAndScalarPathsGiveIdenticalBytes) {
                      0.2f + s * 0.7f,
                      float(rng.next() % 640) / 10.f,
                      float(rng.next() % 480) / 10.f};
-            drawImage(r, tex, t, (k & 1024) != 0, tint, (k & 2048) ? &cache : nullptr);
+            if (k % 13 == 0)
+                drawImage(r, solid, t, (k & 1024) != 0, tint, (k & 2048) ? &solidCache : nullptr,
+                          true);
+            else
+                drawImage(r, tex, t, (k & 1024) != 0, tint, (k & 2048) ? &cache : nullptr);
             if (k % 3 == 0)
                 r.fillCapsule({float(rng.next() % 64), float(rng.next() % 48)},
                               {float(rng.next() % 64), float(rng.next() % 48)}, 3.5f, tint);
@@ -345,13 +361,130 @@ TEST(Rasterizer, CachedTexelsAndNearTranslationsKeepTheBytes) {
         return surface;
     };
     PremultipliedCache cache;
-    AffineTransform rotated{0.8f, 0.5f, -0.5f, 0.8f, 8, 2}, scaled{1.7f, 0, 0, 1.3f, 2.3f, 1.6f};
-    for (const AffineTransform& t : {rotated, scaled}) {
+    AffineTransform rotated{0.8f, 0.5f, -0.5f, 0.8f, 8, 2}, scaled{1.7f, 0, 0, 1.3f, 2.3f, 1.6f},
+        moved = AffineTransform::translation(5, 4), flipped{1, 0, 0, -1, 2, 9};
+    for (const AffineTransform& t : {rotated, scaled, moved, flipped}) {
         EXPECT_TRUE(draw(t, nullptr) == draw(t, &cache));
         EXPECT_TRUE(cache.valid());
     }
     AffineTransform hair{1, -1.1e-6f, 1.1e-6f, 1, 3, 2};
     EXPECT_TRUE(draw(hair, &cache) == draw(AffineTransform::translation(3, 2), &cache));
+}
+
+// Draws of a small part of a big picture premultiply the texels they read, until together they
+// have done the work of making the twin; from then on they read it, with the same bytes.
+TEST(Rasterizer, SmallPartsOfAPictureComeToReadItsTwin) {
+    Image sheet(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            sheet.setPixel(x, y, {uint8_t(x * 4), uint8_t(y * 4), 90, uint8_t((x + y) * 2)});
+    PremultipliedCache cache;
+    auto draw = [&](PremultipliedCache* c) {
+        Image surface = filled(16, 16, {30, 60, 90, 180});
+        Rasterizer r(&surface);
+        ImageDraw d;
+        d.image = &sheet;
+        d.source = {8, 16, 8, 8};
+        d.premultiplied = c;
+        d.toSurface = {1.2f, 0.4f, -0.4f, 1.2f, 4.5f, 0.5f};
+        r.drawImage(d);
+        return surface;
+    };
+    int draws = 0;
+    for (; draws < 100 && !cache.valid(); ++draws) EXPECT_TRUE(draw(&cache) == draw(nullptr));
+    EXPECT_GT(draws, 1);
+    EXPECT_TRUE(cache.valid());
+    EXPECT_TRUE(draw(&cache) == draw(nullptr));
+}
+
+// Each texel of a reduced copy is the rounded mean of the 2 x 2 below it, an odd last column or
+// row counting twice, at every width (the wide rows go four texels at a time).
+TEST(PremultipliedCacheReduced, TexelsAreTheRoundedMeansOfTheTexelsBelow) {
+    Random rng;
+    rng.seed(5);
+    for (Vec2 size : {Vec2{21, 7}, Vec2{16, 4}, Vec2{3, 3}, Vec2{1, 9}}) {
+        Image picture(int(size.x), int(size.y));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                uint32_t v = rng.next();
+                picture.setPixel(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 255});
+            }
+        PremultipliedCache cache;
+        const Image& half = cache.reduced(picture, true, 1);
+        ASSERT_EQ(half.width(), (picture.width() + 1) / 2);
+        ASSERT_EQ(half.height(), (picture.height() + 1) / 2);
+        for (int y = 0; y < half.height(); ++y)
+            for (int x = 0; x < half.width(); ++x) {
+                int x1 = std::min(2 * x + 1, picture.width() - 1),
+                    y1 = std::min(2 * y + 1, picture.height() - 1);
+                Color4B a = picture.pixel(2 * x, 2 * y), b = picture.pixel(x1, 2 * y),
+                        c = picture.pixel(2 * x, y1), d = picture.pixel(x1, y1);
+                auto mean = [](int p, int q, int r, int s) {
+                    return uint8_t((p + q + r + s + 2) / 4);
+                };
+                Color4B want{mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g),
+                             mean(a.b, b.b, c.b, d.b), mean(a.a, b.a, c.a, d.a)};
+                ASSERT_EQ(half.pixel(x, y), want) << size.x << " x " << size.y << " at " << x;
+            }
+    }
+    // A see-through picture reduced before its twin is made: the twin's halvings all the same.
+    Image picture(19, 11);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            uint32_t v = rng.next();
+            picture.setPixel(x, y,
+                             {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        }
+    PremultipliedCache first, twinFirst;
+    twinFirst.get(picture, false);
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_TRUE(first.reduced(picture, false, level) ==
+                    twinFirst.reduced(picture, false, level));
+}
+
+// Straight colour back from premultiplied, for every colour byte and alpha: the rounded
+// quotient, capped at 255, and transparent black for alpha 0.
+TEST(Rasterizer, UnpremultiplyGivesTheRoundedQuotientForEveryByte) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            pixels.push_back(c | (255 - c) << 8 | c / 2 << 16 | a << 24);
+    std::vector<uint32_t> straight = pixels;
+    raster::unpremultiply(straight.data(), int(straight.size()));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t a = pixels[i] >> 24, want = a == 0 ? 0 : pixels[i] & 0xFF000000u;
+        for (int k = 0; a != 0 && k < 3; ++k) {
+            uint32_t c = (pixels[i] >> (8 * k)) & 0xFF;
+            want |= (a == 255 ? c : std::min<uint32_t>(255, (c * 255 + a / 2) / a)) << (8 * k);
+        }
+        ASSERT_EQ(straight[i], want) << "pixel " << std::hex << pixels[i];
+    }
+}
+
+// An opaque picture drawn over at full opacity is copied, whatever the path: the bytes are those
+// of blending it.
+TEST(Rasterizer, OpaquePicturesCopyTheBytesTheyWouldBlend) {
+    Image tex(12, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            tex.setPixel(x, y, {uint8_t(x * 20), uint8_t(y * 25), uint8_t(x * y), 255});
+    const AffineTransform transforms[] = {AffineTransform::translation(3, 2),
+                                          {2.5f, 0, 0, 1.5f, 1.3f, 0.6f},
+                                          {0.9f, 0.6f, -0.6f, 0.9f, 12, 1},
+                                          {0.3f, 0, 0, 0.4f, 2, 2}};
+    const Color4B tints[] = {{255, 255, 255, 255}, {200, 120, 255, 255}};
+    for (bool smooth : {true, false})
+        for (const AffineTransform& t : transforms)
+            for (Color4B tint : tints) {
+                auto draw = [&](bool opaque) {
+                    Image surface = filled(32, 24, {30, 60, 90, 180});
+                    Rasterizer r(&surface);
+                    PremultipliedCache cache;
+                    drawImage(r, tex, t, smooth, tint, &cache, opaque);
+                    return surface;
+                };
+                EXPECT_TRUE(draw(true) == draw(false));
+            }
 }
 
 // A deferred clear is dropped under a picture that replaces every pixel, and done otherwise.

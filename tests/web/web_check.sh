@@ -21,7 +21,7 @@ for tool in emcc chromium node npm python3; do
 done
 
 rm -rf "$work" && mkdir -p "$work"
-if ! bash "$root/scripts/web-build.sh" "$build/web" "${WEB_JOBS:-4}" "$build/assets" >"$work/build.txt" 2>&1; then
+if ! bash "$root/scripts/web-build.sh" "$build/web" "${WEB_JOBS:-8}" "$build/assets" >"$work/build.txt" 2>&1; then
     tail -n 30 "$work/build.txt"
     echo "web check: building the page failed"
     exit 1

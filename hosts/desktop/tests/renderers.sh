@@ -19,20 +19,27 @@ rm -rf "$work"; mkdir -p "$work"
     >"$work/surface.txt"
 
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# Each run in a virtual X server of its own, the two renderers of a script at the same time.
 play() {  # renderer script name
-    "$bin" --renderer "$1" --verbose --assets "$assets" --data "$work/$3-$1/data" --seed 5 \
-        --script "$2" --shots "$work/$3-$1/shots" >"$work/$3-$1.log" 2>&1 ||
-        { echo "FAIL: the $1 run of $3 exited with $?"; tail -5 "$work/$3-$1.log"; exit 1; }
+    bash "$(dirname "$0")/with_xvfb.sh" "$bin" --renderer "$1" --verbose --assets "$assets" \
+        --data "$work/$3-$1/data" --seed 5 --script "$2" --shots "$work/$3-$1/shots" \
+        >"$work/$3-$1.log" 2>&1 ||
+        { echo "FAIL: the $1 run of $3 exited with $?"; tail -5 "$work/$3-$1.log"; return 1; }
 }
-play gl "$work/surface.txt" surface
-if ! grep -q "drawing with the GPU" "$work/surface-gl.log"; then
-    echo "SKIP: no GL 3 context here: $(grep -m1 'drawing with' "$work/surface-gl.log")"
-    exit 77
-fi
-play software "$work/surface.txt" surface
+play_both() {  # script name
+    play gl "$@" & local gl=$!
+    play software "$@" & local software=$!
+    wait $gl; local gl_rc=$?
+    wait $software || exit 1
+    if ! grep -q "drawing with the GPU" "$work/$2-gl.log"; then
+        echo "SKIP: no GL 3 context here: $(grep -m1 'drawing with' "$work/$2-gl.log")"
+        exit 77
+    fi
+    [ $gl_rc -eq 0 ] || exit 1
+}
+play_both "$work/surface.txt" surface
 if [[ " $runs " == *" game "* ]]; then
-    play gl "$scripts/game.txt" game
-    play software "$scripts/game.txt" game
+    play_both "$scripts/game.txt" game
 fi
 grep -q "the GPU context was made again" "$work/surface-gl.log" ||
     { echo "FAIL: the surface event did not make a new context"; exit 1; }
