@@ -1,7 +1,7 @@
 #pragma once
-// A few threads that draw bands of one frame at once (Rasterizer::endBands): the caller hands
-// out numbered jobs, takes its own share of them and returns once all are done. Sized by
-// setThreads(); with one thread (the default) the caller does every job itself.
+// A few threads that draw bands of one frame at once (DrawList, for SoftwareRenderBackend): the
+// caller hands out numbered jobs, takes its own share of them and returns once all are done.
+// Sized by setThreads(); with one thread (the default) the caller does every job itself.
 #include <atomic>
 #include <condition_variable>
 #include <functional>

@@ -67,6 +67,82 @@ bool Image::isOpaque() const {
     return true;
 }
 
+IntRect Image::visibleBounds() const {
+    int x0 = width_, x1 = 0, y0 = height_, y1 = 0;
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* line = data() + stride() * size_t(y);
+        int left = 0, right = width_;
+        while (left < width_ && line[size_t(left) * 4 + 3] == 0) ++left;
+        if (left == width_) continue;
+        while (line[size_t(right - 1) * 4 + 3] == 0) --right;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, right);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    return x0 < x1 ? IntRect{x0, y0, x1 - x0, y1 - y0} : IntRect{};
+}
+
+namespace {
+
+// The largest rectangle under the histogram `heights` (block rows of opaque blocks standing on
+// the current row), as columns [x0, x1) and its height.
+struct Bar {
+    int x0 = 0, x1 = 0, height = 0;
+    long area() const { return long(x1 - x0) * height; }
+};
+Bar largestUnder(const std::vector<int>& heights) {
+    Bar best;
+    std::vector<int> stack;  // columns of rising heights
+    const int n = int(heights.size());
+    for (int i = 0; i <= n; ++i) {
+        const int h = i < n ? heights[size_t(i)] : 0;
+        while (!stack.empty() && heights[size_t(stack.back())] >= h) {
+            const int top = heights[size_t(stack.back())];
+            stack.pop_back();
+            const int from = stack.empty() ? 0 : stack.back() + 1;
+            Bar bar{from, i, top};
+            if (bar.area() > best.area()) best = bar;
+        }
+        stack.push_back(i);
+    }
+    return best;
+}
+
+}  // namespace
+
+IntRect Image::opaqueInterior() const {
+    if (empty()) return {};
+    if (isOpaque()) return {0, 0, width_, height_};
+    constexpr int kBlock = 16;
+    const int columns = (width_ + kBlock - 1) / kBlock, rows = (height_ + kBlock - 1) / kBlock;
+    std::vector<int> heights(static_cast<size_t>(columns), 0);
+    std::vector<uint8_t> opaque(static_cast<size_t>(columns));
+    IntRect best;
+    for (int by = 0; by < rows; ++by) {
+        std::fill(opaque.begin(), opaque.end(), uint8_t{1});
+        const int y1 = std::min(height_, (by + 1) * kBlock);
+        for (int y = by * kBlock; y < y1; ++y) {
+            const uint8_t* line = data() + stride() * size_t(y);
+            for (int bx = 0; bx < columns; ++bx) {
+                if (!opaque[size_t(bx)]) continue;
+                const int x1 = std::min(width_, (bx + 1) * kBlock);
+                uint8_t all = 255;
+                for (int x = bx * kBlock; x < x1; ++x) all &= line[size_t(x) * 4 + 3];
+                opaque[size_t(bx)] = all == 255;
+            }
+        }
+        for (int bx = 0; bx < columns; ++bx)
+            heights[size_t(bx)] = opaque[size_t(bx)] ? heights[size_t(bx)] + 1 : 0;
+        Bar bar = largestUnder(heights);
+        IntRect r = IntRect{bar.x0 * kBlock, (by + 1 - bar.height) * kBlock,
+                            (bar.x1 - bar.x0) * kBlock, bar.height * kBlock}
+                        .intersect({0, 0, width_, height_});
+        if (long(r.width) * r.height > long(best.width) * best.height) best = r;
+    }
+    return best;
+}
+
 // --- reading ---------------------------------------------------------------------------------
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "render/IntRect.h"
 
 namespace gust {
 
@@ -62,6 +63,11 @@ public:
     Image flippedVertically() const;
     // True when every pixel has alpha 255.
     bool isOpaque() const;
+    // A large rectangle (not always the largest) of pixels all with alpha 255, found on blocks
+    // of 16 x 16 pixels: what a draw of the picture hides for sure. Empty when there is none.
+    IntRect opaqueInterior() const;
+    // The smallest rectangle holding every pixel that is not fully transparent.
+    IntRect visibleBounds() const;
 
     static bool sizeIsSane(int64_t width, int64_t height);
 

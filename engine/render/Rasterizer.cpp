@@ -20,7 +20,7 @@ const Kernels& kernels() {
     return bestKernels();
 }
 
-constexpr int kChunk = 256;
+constexpr int kChunk = Rasterizer::kPictureRun;
 // Vertices are kept within +-4M pixels so that the exact span arithmetic stays inside 64 bits.
 constexpr double kCoordLimit = 4194304.0;
 

@@ -69,6 +69,11 @@ public:
     void fillCapsule(Vec2 a, Vec2 b, float radius, Color4B c);
     void drawImage(const ImageDraw& draw);
 
+    // A picture's texels are stepped along a row in runs of this many pixels from where the
+    // row starts inside the clip: a clip that starts a row elsewhere changes the steps (the
+    // frame's culling cuts rows only where a run begins).
+    static constexpr int kPictureRun = 256;
+
     // The SSE2 span kernels are used where the processor has them; tests switch them off to
     // compare with the portable ones.
     static void setSimdEnabled(bool on);

@@ -78,26 +78,11 @@ void Renderer::drawScene(Node* scene, const Size& designSize) {
     scene->visit(*this, frameTransform(designSize, surfaceWidth(), surfaceHeight()));
 }
 
-namespace {
-int gFrameThreads = 1;
-// A few bands per thread, so that a thread done with an empty band of sky takes another.
-constexpr int kBandsPerThread = 3;
-}  // namespace
-
 void Renderer::setFrameThreads(int threads) {
-    gFrameThreads = std::clamp(threads, 1, 64);
-    BandPool::shared().setThreads(gFrameThreads);
+    BandPool::shared().setThreads(std::clamp(threads, 1, 64));
 }
 int Renderer::frameThreads() {
     return BandPool::shared().threads();
-}
-
-void Renderer::beginBands() {
-    if (software_ && frameThreads() >= 2) software_->beginBands();
-}
-
-void Renderer::endBands() {
-    if (software_) software_->endBands(frameThreads() * kBandsPerThread);
 }
 
 Renderer* Renderer::current() {

@@ -65,12 +65,8 @@ public:
     // Draws `scene` and its subtree with the frame transform onto this renderer's surface.
     void drawScene(Node* scene, const Size& designSize);
 
-    // The window's frame drawn by frameThreads() threads (Rasterizer::beginBands) when this
-    // renderer draws into memory: between beginBands() and endBands() the drawing is kept, with
-    // the textures it reads, and endBands() draws it all at once. One thread draws straight
-    // away; other backends draw as they always do.
-    void beginBands();
-    void endBands();
+    // The window's frame (Director::render) is drawn by this many threads, in bands of rows,
+    // when the renderer draws into memory (SoftwareRenderBackend); the bytes are those of one.
     static void setFrameThreads(int threads);
     static int frameThreads();
 

@@ -17,12 +17,11 @@ void Director::render(Image& framebuffer) {
 }
 
 void Director::render(Renderer& renderer) {
-    renderer.beginBands();  // on Renderer::frameThreads() threads, when drawing into memory
-    // Skipped when the scene starts with an opaque picture over the whole window.
+    // Skipped where the scene draws opaque pictures over it. In memory, the frame is drawn at
+    // finish(), less what cannot show, on Renderer::frameThreads() threads.
     renderer.backend().clearFrame({0, 0, 0, 255}, {});
     if (running_) renderer.drawScene(running_, designSize_);
     renderer.backend().finish();
-    renderer.endBands();
 }
 
 }  // namespace gust

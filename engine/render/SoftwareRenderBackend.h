@@ -1,9 +1,15 @@
 #pragma once
 // The reference backend: the software rasterizer drawing into an Image in memory. The same
 // calls always give the same bytes.
+//
+// A frame (clearFrame() to finish()) is kept whole and drawn at finish(), less what cannot
+// show (DrawList), on Renderer::frameThreads() threads in bands of rows; the textures it reads
+// are held until then and must stay as they are. Calls outside a frame (a render target's)
+// are drawn at once.
 #include <vector>
 
 #include "core/Ref.h"
+#include "render/DrawList.h"
 #include "render/Rasterizer.h"
 #include "render/RenderBackend.h"
 
@@ -13,7 +19,7 @@ class SoftwareRenderBackend : public RenderBackend {
 public:
     explicit SoftwareRenderBackend(Image* surface = nullptr) : raster_(surface) {}
 
-    void setSurface(Image* surface) { raster_.setSurface(surface); }
+    void setSurface(Image* surface);
     Rasterizer& rasterizer() { return raster_; }
 
     int surfaceWidth() const override;
@@ -22,23 +28,20 @@ public:
 
     void clear(Color4B c, const DrawState& state) override;
     void clearFrame(Color4B c, const DrawState& state) override;
-    void finish() override { raster_.flushClear(); }
+    void finish() override;
     void fillPolygon(std::span<const Vec2> points, Color4B c, const DrawState& state) override;
     void fillCapsule(Vec2 a, Vec2 b, float radius, Color4B c, const DrawState& state) override;
     void drawTexture(const TextureDraw& draw, const DrawState& state) override;
     long takeDrawCount() override;
 
-    // Drawing kept from beginBands() and done by `bands` bands at endBands()
-    // (Rasterizer::beginBands), the textures it reads held until then.
-    void beginBands();
-    void endBands(int bands);
-
 private:
     void apply(const DrawState& state);
+    void drawFrame();
 
     Rasterizer raster_;
     long draws_ = 0;
-    bool banded_ = false;
+    bool inFrame_ = false;
+    DrawList frame_;
     std::vector<RefPtr<Ref>> kept_;
 };
 

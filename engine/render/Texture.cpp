@@ -24,6 +24,18 @@ bool Texture::initWithImage(Image image) {
     return true;
 }
 
+IntRect Texture::opaqueInterior() const {
+    if (version_ != 0) return {};
+    if (!interior_) interior_ = getImage().opaqueInterior();
+    return *interior_;
+}
+
+IntRect Texture::visibleBounds() const {
+    if (version_ != 0) return {0, 0, width_, height_};
+    if (!visible_) visible_ = getImage().visibleBounds();
+    return *visible_;
+}
+
 Texture* Texture::createPending(int width, int height, std::future<DecodedPicture> pending) {
     if (!Image::sizeIsSane(width, height) || !pending.valid()) return nullptr;
     return createAutoreleasedWith<Texture>(&Texture::initPending, width, height,

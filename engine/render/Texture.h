@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "core/Ref.h"
@@ -81,6 +82,14 @@ public:
     // when first needed after each change.
     PremultipliedCache* premultipliedCache() const { return &premultiplied_; }
 
+    // A rectangle of texels all with alpha 255, which a draw of the texture hides for sure
+    // (Image::opaqueInterior), found when first asked. Only for pictures as they were made:
+    // pixels drawn into since (a render target's) give none, rather than a search each frame.
+    IntRect opaqueInterior() const;
+    // The texels that are not fully transparent (Image::visibleBounds), on the same terms: the
+    // whole texture for pixels drawn into since.
+    IntRect visibleBounds() const;
+
     // The name the cache knows it by ("" for textures made in code).
     const std::string& getKey() const { return key_; }
     void setKey(const std::string& key) { key_ = key; }
@@ -104,6 +113,7 @@ private:
     bool premultipliedAlpha_ = false;
     mutable bool opaque_ = false;
     mutable PremultipliedCache premultiplied_;
+    mutable std::optional<IntRect> interior_, visible_;
     std::string key_;
     uint64_t serial_ = nextSerial();
     uint64_t version_ = 0;
