@@ -61,7 +61,7 @@ public:
 private:
     const Image& getLocked(const Image& picture, bool selfPremultiplied);
 
-    // The bands of one frame (Rasterizer::endBands) may ask for the same copies at once: a
+    // The bands of one frame (DrawList) may ask for the same copies at once: a
     // copy is made under the lock and published by valid_ or built_, and once made it stays
     // where it is, so readers need no lock.
     static constexpr int kMaxLevels = 32;

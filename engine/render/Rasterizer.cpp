@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "render/BandPool.h"
 #include "render/SpanKernels.h"
 
 namespace gust {
@@ -202,98 +201,10 @@ bool Rasterizer::simdEnabled() {
 IntRect Rasterizer::clipRect() const {
     if (!surface_ || surface_->empty()) return {};
     IntRect r{0, 0, surface_->width(), surface_->height()};
-    if (band_) r = r.intersect(*band_);
     return scissor_ ? r.intersect(*scissor_) : r;
 }
 
-// --- frames drawn in bands ---------------------------------------------------------------
-
-enum class Rasterizer::DrawKind : uint8_t {
-    Clear,
-    ClearDeferred,
-    FlushClear,
-    Polygon,
-    Capsule,
-    Image
-};
-
-struct Rasterizer::DrawCall {
-    DrawKind kind;
-    BlendFunc blend;
-    ColorMask mask;
-    std::optional<IntRect> scissor;
-    Color4B color;
-    size_t firstPoint = 0, points = 0;  // a polygon's, or a capsule's two ends
-    float radius = 0;
-    ImageDraw image;
-};
-
-struct Rasterizer::Recording {
-    std::vector<DrawCall> calls;
-    std::vector<Vec2> points;
-};
-
-Rasterizer::DrawCall& Rasterizer::keep(DrawKind kind, Color4B c) {
-    DrawCall call;
-    call.kind = kind;
-    call.blend = blend_;
-    call.mask = mask_;
-    call.scissor = scissor_;
-    call.color = c;
-    return recording_->calls.emplace_back(std::move(call));
-}
-
-void Rasterizer::beginBands() {
-    recording_ = std::make_shared<Recording>();
-}
-
-void Rasterizer::endBands(int bands) {
-    if (!recording_) return;
-    std::shared_ptr<Recording> recording = std::move(recording_);
-    auto drawBand = [&](const std::optional<IntRect>& rows) {
-        Rasterizer band(surface_);
-        band.band_ = rows;
-        for (const DrawCall& call : recording->calls) band.replay(call, recording->points);
-        band.flushClear();
-    };
-    const int height = surface_ ? surface_->height() : 0;
-    // Bands of at least 16 rows, a few per thread, handed out as the threads come free.
-    bands = std::clamp(bands, 1, std::max(1, height / 16));
-    if (bands == 1) return drawBand(std::nullopt);
-    BandPool::shared().run(bands, [&](int i) {
-        const int top = height * i / bands, bottom = height * (i + 1) / bands;
-        drawBand(IntRect{0, top, surface_->width(), bottom - top});
-    });
-}
-
-void Rasterizer::replay(const DrawCall& call, const std::vector<Vec2>& points) {
-    blend_ = call.blend;
-    mask_ = call.mask;
-    scissor_ = call.scissor;
-    using Kind = DrawKind;
-    switch (call.kind) {
-        case Kind::Clear:
-            return clear(call.color);
-        case Kind::ClearDeferred:
-            return clearDeferred(call.color);
-        case Kind::FlushClear:
-            return flushClear();
-        case Kind::Polygon:
-            return fillPolygon({points.data() + call.firstPoint, call.points}, call.color);
-        case Kind::Capsule: {
-            const Vec2* ends = points.data() + call.firstPoint;
-            return fillCapsule(ends[0], ends[1], call.radius, call.color);
-        }
-        case Kind::Image:
-            return drawImage(call.image);
-    }
-}
-
 void Rasterizer::clear(Color4B c) {
-    if (recording_) {
-        keep(DrawKind::Clear, c);
-        return;
-    }
     flushClear();
     fillRect(clipRect(), c, mask_);
 }
@@ -315,13 +226,6 @@ void Rasterizer::fillRect(const IntRect& clip, Color4B c, ColorMask colorMask) {
 }
 
 void Rasterizer::fillPolygon(std::span<const Vec2> points, Color4B c) {
-    if (recording_) {
-        DrawCall& call = keep(DrawKind::Polygon, c);
-        call.firstPoint = recording_->points.size();
-        call.points = points.size();
-        recording_->points.insert(recording_->points.end(), points.begin(), points.end());
-        return;
-    }
     flushClear();
     uint32_t mask = mask_.bits();
     uint32_t colour = premultiplyPixel(packColor(c));
@@ -344,15 +248,6 @@ void Rasterizer::fillPolygon(std::span<const Vec2> points, Color4B c) {
 }
 
 void Rasterizer::fillCapsule(Vec2 a, Vec2 b, float radius, Color4B c) {
-    if (recording_) {
-        DrawCall& call = keep(DrawKind::Capsule, c);
-        call.firstPoint = recording_->points.size();
-        call.points = 2;
-        call.radius = radius;
-        recording_->points.push_back(a);
-        recording_->points.push_back(b);
-        return;
-    }
     IntRect clip = clipRect();
     if (clip.empty() || !(radius > 0) || !std::isfinite(a.x + a.y + b.x + b.y)) return;
     double r = radius;
@@ -451,19 +346,11 @@ struct ColumnTable {
 }  // namespace
 
 void Rasterizer::clearDeferred(Color4B c) {
-    if (recording_) {
-        keep(DrawKind::ClearDeferred, c);
-        return;
-    }
     flushClear();
     pendingClear_ = PendingClear{c, clipRect(), mask_};
 }
 
 void Rasterizer::flushClear() {
-    if (recording_) {
-        keep(DrawKind::FlushClear, {});
-        return;
-    }
     if (!pendingClear_) return;
     PendingClear p = *pendingClear_;
     pendingClear_.reset();
@@ -677,10 +564,6 @@ void ImageSpans::span(int y, int x0, int x1) {
 }  // namespace
 
 void Rasterizer::drawImage(const ImageDraw& draw) {
-    if (recording_) {
-        keep(DrawKind::Image, {}).image = draw;
-        return;
-    }
     if (!draw.image || draw.image->empty()) return flushClear();
     if (draw.tint.a == 0 && blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED) return flushClear();
     const Image& img = *draw.image;

@@ -79,20 +79,7 @@ public:
     static void setSimdEnabled(bool on);
     static bool simdEnabled();
 
-    // A frame drawn by several threads: from beginBands() the drawing calls (and the state
-    // they are made in) are kept instead of drawn, and endBands() draws them all on `bands`
-    // horizontal bands of the surface at once (BandPool), every band each call clipped to its
-    // rows. Each pixel is worked out as it is on one thread, so the bytes are the same. The
-    // pictures drawn must stay as they are until endBands().
-    void beginBands();
-    void endBands(int bands);
-
 private:
-    enum class DrawKind : uint8_t;
-    struct DrawCall;
-    // A call kept while recording, in the state it is made in.
-    DrawCall& keep(DrawKind kind, Color4B c);
-    void replay(const DrawCall& call, const std::vector<Vec2>& points);
     IntRect clipRect() const;
     void fillRect(const IntRect& rect, Color4B c, ColorMask mask);
 
@@ -107,10 +94,6 @@ private:
     BlendFunc blend_;
     ColorMask mask_;
     std::optional<IntRect> scissor_;
-    std::optional<IntRect> band_;  // the rows this rasterizer draws of a banded frame
-
-    struct Recording;
-    std::shared_ptr<Recording> recording_;
 };
 
 }  // namespace gust

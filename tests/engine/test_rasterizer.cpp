@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/Random.h"
-#include "render/BandPool.h"
 #include "render/PremultipliedCache.h"
 #include "render/Rasterizer.h"
 #include "render/SpanKernels.h"
@@ -617,82 +616,4 @@ TEST(Rasterizer, ACheckerboardDrawnSmallIsAnEvenGrey) {
                 EXPECT_GT(greys, 0);
             }
     }
-}
-
-namespace {
-AffineTransform turned(float radians) {
-    float c = std::cos(radians), s = std::sin(radians);
-    return {c, s, -s, c, 150, 20};
-}
-}  // namespace
-
-// A frame drawn in bands on several threads has the bytes of the same frame drawn on one:
-// pictures turned, shrunk (reduced copies made by the bands at once), enlarged, nearest,
-// tinted and opaque, shapes with every blend, a scissor, a colour mask and a deferred clear.
-TEST(RasterizerBands, ABandedFrameHasTheBytesOfOneThread) {
-    Image picture(97, 61);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y,
-                             {uint8_t(x * 5), uint8_t(y * 4), uint8_t((x ^ y) * 3),
-                              uint8_t(std::min(255, 40 + (x + y) * 2))});
-    Image opaque(40, 30);
-    for (int y = 0; y < opaque.height(); ++y)
-        for (int x = 0; x < opaque.width(); ++x)
-            opaque.setPixel(x, y, {uint8_t(x * 6), 90, uint8_t(y * 8), 255});
-    auto draw = [&](Rasterizer& r, PremultipliedCache& cache) {
-        r.clearDeferred({0, 0, 0, 255});
-        auto image = [&](const Image& img, AffineTransform m, bool smooth, Color4B tint) {
-            ImageDraw d;
-            d.image = &img;
-            d.source = {0, 0, img.width(), img.height()};
-            d.smooth = smooth;
-            d.opaque = &img == &opaque;
-            d.tint = tint;
-            d.toSurface = m;
-            d.premultiplied = &img == &picture ? &cache : nullptr;
-            r.drawImage(d);
-        };
-        const Color4B white{255, 255, 255, 255};
-        image(opaque, AffineTransform::scaling(8.2f, 7.1f), true, white);  // the whole frame
-        image(picture,
-              turned(0.6f) * AffineTransform::scaling(2.5f, 2.2f) *
-                  AffineTransform::translation(40, -10),
-              true, white);
-        image(picture, AffineTransform::translation(150, 30) * AffineTransform::scaling(0.2f, 0.3f),
-              true, {200, 120, 255, 180});
-        image(picture, AffineTransform::translation(10, 140) * AffineTransform::scaling(3, 1),
-              false, white);
-        r.setBlendFunc({BF::One, BF::One});
-        Vec2 star[] = {{20, 20}, {280, 60}, {60, 190}, {150, 5}, {240, 190}};
-        r.fillPolygon(star, {30, 60, 90, 128});
-        r.setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
-        r.setScissor(IntRect{50, 40, 180, 120});
-        r.fillCapsule({0, 0}, {300, 200}, 17.5f, {250, 200, 10, 150});
-        r.setColorMask({true, false, true, false});
-        image(picture, AffineTransform::translation(120, 90) * AffineTransform::scaling(1.7f, 1.7f),
-              true, white);
-        r.setColorMask(ColorMask::all());
-        r.setScissor(std::nullopt);
-        r.setBlendFunc({BF::DstAlpha, BF::Zero});
-        image(picture, AffineTransform::translation(200, 100), true, white);
-        r.flushClear();
-    };
-    Image one(301, 203), banded(301, 203);
-    PremultipliedCache cacheOne, cacheBanded;
-    {
-        Rasterizer r(&one);
-        draw(r, cacheOne);
-    }
-    BandPool::shared().setThreads(4);
-    for (int bands : {2, 7, 12}) {
-        banded = Image(301, 203);
-        cacheBanded.invalidate();
-        Rasterizer r(&banded);
-        r.beginBands();
-        draw(r, cacheBanded);
-        r.endBands(bands);
-        EXPECT_TRUE(banded == one) << bands << " bands";
-    }
-    BandPool::shared().setThreads(1);
 }
