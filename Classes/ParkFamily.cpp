@@ -105,6 +105,13 @@ Vec2 ParkFamily::doubleOffset() {
     return designPoint(-1, 1);
 }
 
+void ParkFamily::prefetchSkeletons() {
+    for (const Person& p : kPeople) {
+        SkeletonAnimation::prefetchFile(p.json, p.skeletonScale);
+        SkeletonAnimation::prefetchFile(p.doubleJson, p.skeletonScale);
+    }
+}
+
 void ParkFamily::build(Layer* park, const std::string& heldKitePicture,
                        const std::string& flyingKitePicture) {
     for (int i = 0; i < kMembers; ++i) {

@@ -32,6 +32,8 @@ public:
     // walk; the boy's kites show the given pictures.
     void build(gust::Layer* park, const std::string& heldKitePicture,
                const std::string& flyingKitePicture);
+    // Starts parsing the family's skeleton files ahead of build().
+    static void prefetchSkeletons();
 
     // The three moves of the walk into the park, 21 s in all.
     void startEntryWalk();

@@ -63,6 +63,10 @@ constexpr bool kBigTreeBackSways[] = {true, true, true, false};
 constexpr float kStuckKiteScale = 0.1f;
 constexpr float kStuckKiteTurn = 30;
 
+constexpr const char* kSunJson = "sun.json";
+constexpr float kSunSkeletonScale = 0.15f;
+constexpr const char* kBirdJson = "Bird.json";
+
 struct Flight {
     float skeletonScale;
     Vec2 start, target, restart;
@@ -114,19 +118,25 @@ void ParkScenery::build(Layer* screen, const std::string& stuckKitePicture) {
     addBigTree(stuckKitePicture);
 }
 
+void ParkScenery::prefetchSkeletons() {
+    SkeletonAnimation::prefetchFile(kSunJson, kSunSkeletonScale);
+    for (const Flight& f : kFlights) SkeletonAnimation::prefetchFile(kBirdJson, f.skeletonScale);
+}
+
 void ParkScenery::addSky(Layer* screen) {
     addSprite(screen, "Phase4_sky.png", 512, 384, 0);
     ParticleSystem* sparkles = ParticleSystem::create("SkyParticle.plist");
     sparkles->setPosition(designPoint(512, 384));
     setDesignScale(sparkles, 1);
     screen->addChild(sparkles, 0);
-    SkeletonAnimation* sun = addSkeleton(screen, "sun.json", "sun.atlas", 0.15f, 700, 640, 1, 1);
+    SkeletonAnimation* sun =
+        addSkeleton(screen, kSunJson, "sun.atlas", kSunSkeletonScale, 700, 640, 1, 1);
     sun->setAnimation(0, "Idle", true);
     addCloud(screen, 542, 0, 20);
     addCloud(screen, 272, 10, 18);
     for (int i = 0; i < kBirds; ++i) {
         const Flight& f = kFlights[i];
-        birds_[i] = addSkeleton(screen, "Bird.json", "Bird.atlas", f.skeletonScale, f.start.x,
+        birds_[i] = addSkeleton(screen, kBirdJson, "Bird.atlas", f.skeletonScale, f.start.x,
                                 f.start.y, 1, 1);
         birds_[i]->setAnimation(0, "Fly", true);
     }

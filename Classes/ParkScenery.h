@@ -20,6 +20,8 @@ public:
     // Builds the sky on `screen` (z-order 0) and the park layer on it (z-order 1); the stuck
     // kite shows `stuckKitePicture`, hidden until the kite gets stuck.
     void build(gust::Layer* screen, const std::string& stuckKitePicture);
+    // Starts parsing the sun's and the birds' skeleton files ahead of build().
+    static void prefetchSkeletons();
 
     // From 7 s the camera zooms in to 2 and follows the family for 12 s.
     void startCamera();

@@ -80,6 +80,11 @@ Phase5_FlyTheKite::~Phase5_FlyTheKite() {
     if (ScreenNodes::hasChild(this, puzzle)) puzzle = nullptr;
 }
 
+void Phase5_FlyTheKite::prefetch() {
+    ParkScenery::prefetchSkeletons();
+    ParkFamily::prefetchSkeletons();
+}
+
 bool Phase5_FlyTheKite::init() {
     if (!initHead()) return false;
     buildLayers();

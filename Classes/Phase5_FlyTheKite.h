@@ -24,6 +24,9 @@ class SettingPanel;
 class Phase5_FlyTheKite : public GameScreen<Phase5_FlyTheKite>, public PuzzleParent {
 public:
     static const ScreenStartup kStartup;
+    // Work for the scene that can start while the screen before it is still showing (its
+    // leave animation): the skeleton files, so that building the walk stays within a frame.
+    static void prefetch();
 
     enum class Step {
         Opening,     // the walk into the park; the joystick is dimmed

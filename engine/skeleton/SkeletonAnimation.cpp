@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
+#include <map>
 #include <sstream>
 
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
+#include "render/DecodePool.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
 #include "skeleton/BoneFollower.h"
@@ -16,17 +19,52 @@
 namespace gust {
 namespace {
 
-std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, float scale) {
-    std::string path = FileUtils::shared().fullPathForFilename(jsonFile);
-    auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);
+struct Parsed {
+    std::shared_ptr<const SkeletonData> data;  // null: not a usable skeleton
     std::string error = "the file is missing";
-    if (bytes) {
-        std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (auto data = parseSkeletonJson(text, scale, &error))
-            return std::make_shared<const SkeletonData>(std::move(*data));
-    }
+};
+
+Parsed parseFile(const std::optional<std::vector<uint8_t>>& bytes, float scale) {
+    Parsed out;
+    if (!bytes) return out;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (auto data = parseSkeletonJson(text, scale, &out.error))
+        out.data = std::make_shared<const SkeletonData>(std::move(*data));
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> readJson(const std::string& jsonFile) {
+    std::string path = FileUtils::shared().fullPathForFilename(jsonFile);
+    return path.empty() ? std::nullopt : FileUtils::readFile(path);
+}
+
+// Parses asked for ahead (prefetchFile), by file and data scale; each is taken by the first
+// createWithFile that matches. Only the game thread touches the map; the pool fills `result`
+// before `done` is ready.
+struct Prefetch {
+    std::shared_ptr<Parsed> result;
+    std::shared_future<void> done;
+};
+std::map<std::pair<std::string, float>, Prefetch>& prefetches() {
+    static std::map<std::pair<std::string, float>, Prefetch> pending;
+    return pending;
+}
+
+Parsed takePrefetched(const std::string& jsonFile, float scale) {
+    auto& pending = prefetches();
+    auto it = pending.find({jsonFile, scale});
+    if (it == pending.end()) return parseFile(readJson(jsonFile), scale);
+    Prefetch p = std::move(it->second);
+    pending.erase(it);
+    p.done.wait();
+    return std::move(*p.result);
+}
+
+std::shared_ptr<const SkeletonData> loadData(const std::string& jsonFile, float scale) {
+    Parsed parsed = takePrefetched(jsonFile, scale);
+    if (parsed.data) return parsed.data;
     log("skeleton: \"%s\" is not a usable skeleton file (%s); it stays empty", jsonFile.c_str(),
-        error.c_str());
+        parsed.error.c_str());
     return std::make_shared<const SkeletonData>();
 }
 
@@ -40,6 +78,16 @@ SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonFile
                                                      const std::string& atlasFile, float scale) {
     return createAutoreleasedWith<SkeletonAnimation>(&SkeletonAnimation::initWithData,
                                                      loadData(jsonFile, scale), atlasFile);
+}
+
+void SkeletonAnimation::prefetchFile(const std::string& jsonFile, float scale) {
+    auto& pending = prefetches();
+    if (pending.count({jsonFile, scale})) return;
+    auto result = std::make_shared<Parsed>();
+    auto bytes = std::make_shared<std::optional<std::vector<uint8_t>>>(readJson(jsonFile));
+    std::shared_future<void> done =
+        DecodePool::shared().run([result, bytes, scale] { *result = parseFile(*bytes, scale); });
+    pending[{jsonFile, scale}] = {result, done};
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data) {

@@ -20,6 +20,11 @@ public:
     static SkeletonAnimation* createWithFile(const std::string& jsonFile,
                                              const std::string& atlasFile, float scale = 1);
     static SkeletonAnimation* createWithData(std::shared_ptr<const SkeletonData> data);
+    // Reads the file now and parses it on the decode pool, so that a later
+    // createWithFile(jsonFile, ..., scale) takes the parsed skeleton (waiting for it if the
+    // parse is still running) instead of parsing in its own frame. For a screen about to open
+    // a scene with many skeletons; the result and any log line are the same as without it.
+    static void prefetchFile(const std::string& jsonFile, float scale);
 
     // An unknown name logs and leaves the track as it was (null is returned).
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);

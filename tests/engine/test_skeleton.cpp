@@ -428,3 +428,25 @@ TEST_F(SkeletonNodeTest, ExampleFileLoadsWithItsAtlasAndPlays) {
     seconds(0.5);
     EXPECT_EQ(s->getCurrent(0)->name(), "Wave");
 }
+
+// A file parsed ahead on the pool loads as it does without, once, at its own data scale; its
+// fault is logged when the node is made, in the game thread's order, not when it is parsed.
+TEST_F(SkeletonNodeTest, PrefetchedFileLoadsAsWithoutAndLogsItsFaultWhenMade) {
+    const std::string flag = exampleFile("skeleton", "flag.json");
+    const std::string broken = std::string(TEST_BINARY_DIR) + "/broken_prefetch.json";
+    std::ofstream(broken) << R"({"bones": [{"name": "a", "parent": "ghost"}]})";
+    logged.clear();
+    SkeletonAnimation::prefetchFile(flag, 0.25f);
+    SkeletonAnimation::prefetchFile(flag, 0.25f);  // asked twice: one parse, taken once
+    SkeletonAnimation::prefetchFile(broken, 1);
+    EXPECT_TRUE(logged.empty());
+    for (float scale : {0.25f, 0.25f, 0.5f}) {  // the second and third are parsed in the call
+        auto* s = SkeletonAnimation::createWithFile(flag, "", scale);
+        ASSERT_TRUE(s->findBone("cloth"));
+        EXPECT_NEAR(s->findBone("cloth")->worldPosition().y, 180 * scale, 1e-3) << scale;
+    }
+    logged.clear();  // the flag's pictures may be reported missing: not this test's matter
+    EXPECT_TRUE(SkeletonAnimation::createWithFile(broken, "", 1)->isEmpty());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("broken_prefetch.json"), std::string::npos) << logged[0];
+}
