@@ -8,6 +8,7 @@
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "fx/ParticleSystem.h"
+#include "platform/Log.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
@@ -81,20 +82,19 @@ bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
     target->visitNode(frame_);
     target->end();
     showFrames(false);
-    taken_ = target->getTexture();
-    return target->saveToFile(kPhotoFile, true);
+    // Encoded and written on the write queue, not in the frame: the photo shown meanwhile is
+    // the picture in memory, as the file will read back, and whoever reads the file (the
+    // gallery) waits for it to be whole.
+    target->saveToFileLater(kPhotoFile, true, [](bool ok) {
+        if (!ok) log("The photo %s could not be saved", fullPath().c_str());
+    });
+    return true;
 }
 
-void DecorationPhoto::show(Node* parent, bool written) {
+void DecorationPhoto::show(Node* parent) {
     if (photo_) photo_->removeFromParent();
-    if (written) {
-        TextureCache::shared().removeTextureForKey(fullPath());
-        photo_ = Sprite::create(fullPath());
-    } else {
-        photo_ = taken_ ? Sprite::createWithTexture(taken_.get()) : Sprite::create();
-        photo_->setFlippedY(true);
-    }
-    taken_ = {};
+    TextureCache::shared().removeTextureForKey(fullPath());
+    photo_ = Sprite::create(fullPath());
     ScreenNodes::markCover(photo_);
     photo_->setPosition(windowCentre());
     parent->addChild(photo_, kPhotoZ);

@@ -24,12 +24,13 @@ public:
     void celebrate(gust::Node* parent);
 
     // Draws the backdrop, `subject` in order and the frame into a window-size picture (the
-    // second frame and the celebration stay out) and saves it. False when the file could not
-    // be written; an earlier photo then stays as it was.
+    // second frame and the celebration stay out) and saves it on the write queue (a failure
+    // is logged when it is known; an earlier photo then stays as it was). False when no
+    // picture could be made.
     bool take(std::initializer_list<gust::Node*> subject);
-    // Shows the photo just taken growing in: from the file when it was written, else from the
-    // picture still in memory.
-    void show(gust::Node* parent, bool written);
+    // Shows the photo just taken growing in, as its file reads back (from memory while the
+    // file is being written).
+    void show(gust::Node* parent);
     // The photo shrinks away and the close button goes.
     void dismiss();
 
@@ -50,6 +51,5 @@ private:
     gust::Sprite* secondFrame_ = nullptr;
     gust::Sprite* closeButton_ = nullptr;
     gust::Sprite* photo_ = nullptr;
-    gust::RefPtr<gust::Texture> taken_;  // the picture in memory, upside down
     gust::ParticleSystem* celebration_ = nullptr;
 };

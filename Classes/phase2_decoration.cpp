@@ -338,10 +338,10 @@ void phase2_decoration::takePhoto() {
 
 // The success message only once the photo is really written and handed to the gallery.
 void phase2_decoration::save_photo() {
-    const bool written =
+    const bool taken =
         photo_.take({kite_, paint_.canvas().target(), paint_.cover(), target_[0], target_[1]});
-    photo_.show(this, written);
-    if (!written) {
+    photo_.show(this);
+    if (!taken) {
         log("The photo %s could not be saved", DecorationPhoto::fullPath().c_str());
         return;
     }
