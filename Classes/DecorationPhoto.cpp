@@ -1,5 +1,7 @@
 #include "DecorationPhoto.h"
 
+#include <memory>
+
 #include "GameSounds.h"
 #include "KiteSnapshot.h"
 #include "ScreenLayout.h"
@@ -8,7 +10,7 @@
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "fx/ParticleSystem.h"
-#include "platform/Log.h"
+#include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
@@ -82,13 +84,20 @@ bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
     target->visitNode(frame_);
     target->end();
     showFrames(false);
-    // Encoded and written on the write queue, not in the frame: the photo shown meanwhile is
-    // the picture in memory, as the file will read back, and whoever reads the file (the
-    // gallery) waits for it to be whole.
-    target->saveToFileLater(kPhotoFile, true, [](bool ok) {
-        if (!ok) log("The photo %s could not be saved", fullPath().c_str());
-    });
+    // Encoded and written on the write queue: the photo shown meanwhile is the picture in
+    // memory, as the file will read back, not the file decoded again.
+    auto written = std::make_shared<bool>(false);
+    writing_ = written;
+    target->saveToFileLater(kPhotoFile, true, [written](bool ok) { *written = ok; });
     return true;
+}
+
+bool DecorationPhoto::written() {
+    if (!writing_) return false;
+    WriteQueue::shared().finishAll();
+    const bool ok = *writing_;
+    writing_ = {};
+    return ok;
 }
 
 void DecorationPhoto::show(Node* parent) {

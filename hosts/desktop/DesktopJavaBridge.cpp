@@ -5,7 +5,6 @@
 #include "SharePicture.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
-#include "platform/WriteQueue.h"
 
 namespace desktop {
 
@@ -41,7 +40,6 @@ void DesktopJavaBridge::share(const gust::JavaCall& call) {
 
 bool DesktopJavaBridge::saveToGallery(const gust::JavaCall& call) {
     const std::string& path = call.args.empty() ? std::string() : call.args[0];
-    gust::WriteQueue::shared().waitFor(path);  // the photo may still be on its way to the file
     ShareResult r = copyGalleryPicture(path, gust::FileUtils::shared().getWritablePath(),
                                        picturesDir_, std::time(nullptr));
     if (!r.ok) {

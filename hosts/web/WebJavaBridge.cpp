@@ -8,7 +8,6 @@
 #include "WebPage.h"
 #include "platform/FileUtils.h"
 #include "platform/Log.h"
-#include "platform/WriteQueue.h"
 
 namespace web {
 
@@ -51,7 +50,6 @@ bool WebJavaBridge::saveToGallery(const gust::JavaCall& call) {
             path.c_str());
         return false;
     }
-    gust::WriteQueue::shared().waitFor(path);  // the photo may still be on its way to the file
     return offer(name, "saving the photo");
 }
 

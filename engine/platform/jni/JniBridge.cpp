@@ -5,7 +5,6 @@
 
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
-#include "platform/WriteQueue.h"
 
 namespace gust {
 namespace {
@@ -162,9 +161,6 @@ bool JniBridge::invokeStatic(const JavaCall& call) {
     if (failed(e, id)) return false;
     std::vector<jvalue> args(call.args.size() + 1);
     for (size_t i = 0; i < call.args.size(); ++i) {
-        // The Java side may read a file the call names at once: one still being written is
-        // whole first.
-        WriteQueue::shared().waitFor(call.args[i]);
         args[i].l = jniNewString(e, call.args[i]);
         if (failed(e, args[i].l)) return false;
     }
