@@ -1,5 +1,7 @@
 #include "DecorationPhoto.h"
 
+#include <memory>
+
 #include "GameSounds.h"
 #include "KiteSnapshot.h"
 #include "ScreenLayout.h"
@@ -8,6 +10,7 @@
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "fx/ParticleSystem.h"
+#include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
@@ -81,20 +84,26 @@ bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
     target->visitNode(frame_);
     target->end();
     showFrames(false);
-    taken_ = target->getTexture();
-    return target->saveToFile(kPhotoFile, true);
+    // Encoded and written on the write queue: the photo shown meanwhile is the picture in
+    // memory, as the file will read back, not the file decoded again.
+    auto written = std::make_shared<bool>(false);
+    writing_ = written;
+    target->saveToFileLater(kPhotoFile, true, [written](bool ok) { *written = ok; });
+    return true;
 }
 
-void DecorationPhoto::show(Node* parent, bool written) {
+bool DecorationPhoto::written() {
+    if (!writing_) return false;
+    WriteQueue::shared().finishAll();
+    const bool ok = *writing_;
+    writing_ = {};
+    return ok;
+}
+
+void DecorationPhoto::show(Node* parent) {
     if (photo_) photo_->removeFromParent();
-    if (written) {
-        TextureCache::shared().removeTextureForKey(fullPath());
-        photo_ = Sprite::create(fullPath());
-    } else {
-        photo_ = taken_ ? Sprite::createWithTexture(taken_.get()) : Sprite::create();
-        photo_->setFlippedY(true);
-    }
-    taken_ = {};
+    TextureCache::shared().removeTextureForKey(fullPath());
+    photo_ = Sprite::create(fullPath());
     ScreenNodes::markCover(photo_);
     photo_->setPosition(windowCentre());
     parent->addChild(photo_, kPhotoZ);

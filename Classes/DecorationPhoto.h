@@ -3,6 +3,7 @@
 // camera uses, the celebration, the picture itself ("Image_Save_Plaster.png" in the writable
 // folder) and the photo shown growing in and shrinking away.
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "render/Texture.h"
@@ -24,12 +25,15 @@ public:
     void celebrate(gust::Node* parent);
 
     // Draws the backdrop, `subject` in order and the frame into a window-size picture (the
-    // second frame and the celebration stay out) and saves it. False when the file could not
-    // be written; an earlier photo then stays as it was.
+    // second frame and the celebration stay out) and starts saving it in the background.
+    // False when no picture could be made.
     bool take(std::initializer_list<gust::Node*> subject);
-    // Shows the photo just taken growing in: from the file when it was written, else from the
-    // picture still in memory.
-    void show(gust::Node* parent, bool written);
+    // Waits until the photo taken is whole on disk; false when it could not be written (an
+    // earlier photo then stays as it was).
+    bool written();
+    // Shows the photo just taken growing in, as its file reads back (from memory while the
+    // file is being written).
+    void show(gust::Node* parent);
     // The photo shrinks away and the close button goes.
     void dismiss();
 
@@ -50,6 +54,6 @@ private:
     gust::Sprite* secondFrame_ = nullptr;
     gust::Sprite* closeButton_ = nullptr;
     gust::Sprite* photo_ = nullptr;
-    gust::RefPtr<gust::Texture> taken_;  // the picture in memory, upside down
     gust::ParticleSystem* celebration_ = nullptr;
+    std::shared_ptr<bool> writing_;  // the outcome of the photo's write, once it is known
 };

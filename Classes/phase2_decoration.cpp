@@ -338,10 +338,12 @@ void phase2_decoration::takePhoto() {
 
 // The success message only once the photo is really written and handed to the gallery.
 void phase2_decoration::save_photo() {
-    const bool written =
+    const bool taken =
         photo_.take({kite_, paint_.canvas().target(), paint_.cover(), target_[0], target_[1]});
-    photo_.show(this, written);
-    if (!written) {
+    photo_.show(this);
+    // The gallery reads the file and the message says it is saved: both wait for the whole
+    // file, which was encoded meanwhile.
+    if (!taken || !photo_.written()) {
         log("The photo %s could not be saved", DecorationPhoto::fullPath().c_str());
         return;
     }
