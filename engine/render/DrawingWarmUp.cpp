@@ -12,14 +12,6 @@ namespace gust {
 
 namespace {
 
-// The reduced copy a draw at this scale reads, as the rasterizer picks it: the largest k with
-// 2^k texels or fewer a pixel along the picture's squeezed axis.
-int reductionLevelAt(float scaleX, float scaleY) {
-    const double texelsPerPixel = 1.0 / std::min(scaleX, scaleY);
-    if (!(texelsPerPixel >= 2 - 1.0 / 256)) return 0;
-    return std::max(1, int(std::floor(std::log2(texelsPerPixel) + 1.0 / 256)));
-}
-
 bool made(const std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -58,7 +50,8 @@ void DrawingWarmUp::prepareTexture(Texture* texture, const AffineTransform& m) {
     if (!(scaleX > 0 && scaleY > 0)) return;
     const Image& picture = texture->getImage();
     const bool self = texture->isOpaque();
-    const int level = std::min(reductionLevelAt(scaleX, scaleY),
+    // The rasterizer's rule, by the texels a pixel spans along the picture's squeezed axis.
+    const int level = std::min(PremultipliedCache::levelFor(1.0 / std::min(scaleX, scaleY)),
                                PremultipliedCache::levelCount(picture.width(), picture.height()));
     // Drawn from the picture itself: an opaque one, or one copied 1:1.
     const bool copied = std::fabs(scaleX - 1) < 1e-3f && std::fabs(scaleY - 1) < 1e-3f &&

@@ -1,6 +1,7 @@
 #include "render/PremultipliedCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -116,6 +117,11 @@ int PremultipliedCache::levelCount(int width, int height) {
     int n = 0;
     for (int side = std::max(width, height); side > 1; side = (side + 1) / 2) ++n;
     return n;
+}
+
+int PremultipliedCache::levelFor(double texelsPerPixel) {
+    if (!std::isfinite(texelsPerPixel) || !(texelsPerPixel >= 2 - 1.0 / 256)) return 0;
+    return std::max(1, int(std::floor(std::log2(texelsPerPixel) + 1.0 / 256)));
 }
 
 }  // namespace gust

@@ -37,6 +37,9 @@ public:
     const Image& reduced(const Image& picture, bool selfPremultiplied, int level);
     // How many halvings a picture of this size has before it is 1 x 1.
     static int levelCount(int width, int height);
+    // The reduced copy a smooth draw reads when a surface pixel spans `texelsPerPixel` texels
+    // along its longer axis: one halving for each doubling of that, none while it is below two.
+    static int levelFor(double texelsPerPixel);
     // Whether a draw that premultiplies `pixels` surface pixels' texels on the way (four a
     // pixel, filtered) should read the twin instead: once the draws since the last change have
     // done together as much work as making the twin (a quarter of the picture's texels in

@@ -359,12 +359,11 @@ void Rasterizer::flushClear() {
 
 namespace {
 
-// The reduced copy a smooth draw reads: one halving for each doubling of the texels that a
-// surface pixel spans along the inverse's longer axis, none while that is below two.
+// The reduced copy a smooth draw reads, by the texels a surface pixel spans along the
+// inverse's longer axis.
 int reductionLevel(const Inverse& inv) {
-    double rho = std::max(std::hypot(inv.a, inv.b), std::hypot(inv.c, inv.d));
-    if (!std::isfinite(rho) || !(rho >= 2 - 1.0 / 256)) return 0;
-    return std::max(1, int(std::floor(std::log2(rho) + 1.0 / 256)));
+    return PremultipliedCache::levelFor(
+        std::max(std::hypot(inv.a, inv.b), std::hypot(inv.c, inv.d)));
 }
 
 // The same mapping onto a copy 2^level times smaller.
