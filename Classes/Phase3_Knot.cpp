@@ -7,7 +7,6 @@
 #include "GameSounds.h"
 #include "HintAnimation.h"
 #include "ParticleSetup.h"
-#include "Phase5_FlyTheKite.h"
 #include "Routes.h"
 #include "ScreenLayout.h"
 #include "ScreenNodes.h"
@@ -248,7 +247,7 @@ bool Phase3_Knot::tapNextButton(Vec2 p) {
     Ph3_PartObj->setVisible(false);
     getOnlyKite();
     SaveKite();
-    Phase5_FlyTheKite::prefetch();  // parsed during the button's second, not in the walk's frame
+    Routes::prefetch(Route::Walk);  // parsed during the button's second, not in the walk's frame
     const float s = POSXY_MEAN();
     nextButton_->stopAllActions();
     nextButton_->runAction(Sequence::create(ScaleTo::create(0.5f, 0.95f * s),

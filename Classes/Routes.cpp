@@ -65,6 +65,10 @@ Scene* scene(Route to) {
     return instead ? instead() : build(to);
 }
 
+void prefetch(Route to) {
+    if (to == Route::Walk) Phase5_FlyTheKite::prefetch();
+}
+
 const LevelRoute* level(int number) {
     if (number < 1 || number > static_cast<int>(std::size(kLevels))) return nullptr;
     return &kLevels[number - 1];

@@ -48,6 +48,10 @@ namespace Routes {
 // the screen could not be built (the caller stays where it is).
 gust::Scene* scene(Route to);
 
+// Starts work the screen of `to` can do before it is built (files parsed on the decode pool),
+// for a screen that knows a while ahead where it goes. Nothing for a screen that has none.
+void prefetch(Route to);
+
 // Tests set a stand-in for a route to watch the change without building the real screen;
 // null (the default) builds the real one.
 std::function<gust::Scene*()>& standIn(Route to);
