@@ -18,6 +18,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/WriteQueue.h"
+#include "render/PixelMemory.h"
 
 namespace gust {
 
@@ -30,6 +31,11 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
       touchDispatcher_(std::make_unique<TouchDispatcher>()) {}
+
+void Director::stopAnimation() {
+    animating_ = false;
+    PixelMemory::releaseKept();
+}
 
 void Director::setFrameSize(float width, float height) {
     if (width >= 1 && height >= 1) frameSize_ = {width, height};

@@ -42,7 +42,9 @@ public:
     // One frame: engine hooks, actions, per-frame updates, timers, then a pending scene
     // change, then the autorelease pool is drained. Does nothing while the loop is stopped.
     void mainLoop();
-    void stopAnimation() { animating_ = false; }
+    // Stopped (the game in the background), the pixel blocks kept for reuse go back to the
+    // system.
+    void stopAnimation();
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     unsigned getTotalFrames() const { return totalFrames_; }

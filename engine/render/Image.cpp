@@ -12,11 +12,17 @@
 
 namespace gust {
 
-Image::Image(int width, int height) {
-    if (!sizeIsSane(width, height)) return;
-    width_ = width;
-    height_ = height;
-    pixels_.assign(size_t(width) * height * 4, 0);
+Image::Image(int width, int height) : Image(uninitialized(width, height)) {
+    if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
+}
+
+Image::Image(const Image& other) : Image(uninitialized(other.width_, other.height_)) {
+    if (!pixels_.empty()) std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
+}
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) *this = Image(other);
+    return *this;
 }
 
 Image Image::uninitialized(int width, int height) {

@@ -11,18 +11,20 @@
 
 #include "core/Types.h"
 #include "render/IntRect.h"
+#include "render/PixelMemory.h"
 
 namespace gust {
 
-// Leaves new bytes uninitialised where a plain vector would zero them (pictures that decoding
-// or drawing overwrites in full).
+// The bytes of a picture: left uninitialised where a plain vector would zero them (pictures
+// that decoding or drawing overwrites in full), and large blocks recycled (PixelMemory.h).
 template <class T>
-struct DefaultInitAllocator : std::allocator<T> {
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
     template <class U>
-    struct rebind {
-        using other = DefaultInitAllocator<U>;
-    };
-    using std::allocator<T>::allocator;
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(PixelMemory::take(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { PixelMemory::give(p, n * sizeof(T)); }
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -30,6 +32,10 @@ struct DefaultInitAllocator : std::allocator<T> {
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const noexcept {
+        return true;
     }
 };
 
@@ -41,6 +47,11 @@ public:
 
     Image() = default;
     Image(int width, int height);  // transparent black; absurd sizes give an empty image
+    // Copied with memcpy, not byte by byte as the vector's allocator would.
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&&) noexcept = default;
+    Image& operator=(Image&&) noexcept = default;
     // The bytes are left as they come: for pictures the caller overwrites in full.
     static Image uninitialized(int width, int height);
 
@@ -85,7 +96,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t, DefaultInitAllocator<uint8_t>> pixels_;
+    std::vector<uint8_t, PixelAllocator<uint8_t>> pixels_;
 };
 
 }  // namespace gust

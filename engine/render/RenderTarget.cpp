@@ -1,5 +1,6 @@
 #include "render/RenderTarget.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -67,9 +68,13 @@ void RenderTarget::visitNode(Node* node, const AffineTransform& placement) {
 }
 
 Image RenderTarget::newImage() const {
-    Image upright = texture_->getImage().flippedVertically();
-    for (int y = 0; y < upright.height(); ++y)
+    const Image& rows = texture_->getImage();
+    Image upright = Image::uninitialized(rows.width(), rows.height());
+    // Row by row, each unpremultiplied while it is still in the cache.
+    for (int y = 0; y < upright.height(); ++y) {
+        std::memcpy(upright.row(y), rows.row(rows.height() - 1 - y), upright.stride());
         raster::unpremultiply(upright.row(y), upright.width());
+    }
     return upright;
 }
 

@@ -94,6 +94,20 @@ constexpr Reciprocals kReciprocals;
 
 void unpremultiply(uint32_t* p, int count) {
     for (int i = 0; i < count; ++i) {
+        // Runs of opaque or cleared pixels (most of a saved picture) four at a time.
+        while (i + 4 <= count) {
+            const uint32_t all = p[i] & p[i + 1] & p[i + 2] & p[i + 3];
+            const uint32_t any = p[i] | p[i + 1] | p[i + 2] | p[i + 3];
+            if ((all >> 24) == 255) {
+                i += 4;
+            } else if ((any >> 24) == 0) {
+                p[i] = p[i + 1] = p[i + 2] = p[i + 3] = 0;
+                i += 4;
+            } else {
+                break;
+            }
+        }
+        if (i >= count) break;
         uint32_t a = p[i] >> 24;
         if (a == 255) continue;
         if (a == 0) {

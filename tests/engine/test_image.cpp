@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/FileUtils.h"
 #include "render/Image.h"
@@ -273,4 +274,62 @@ TEST(Image, FlipVerticallySwapsRows) {
     Image f = img.flippedVertically();
     EXPECT_EQ(f.pixel(1, 0), img.pixel(1, 2));
     EXPECT_EQ(f.flippedVertically(), img);
+}
+
+// Large picture blocks are kept when freed and handed out again (PixelMemory.h).
+TEST(PixelMemory, LargeBlocksComeBackCleanAndTheKeptOnesStayBounded) {
+    PixelMemory::releaseKept();
+    const int side = 512;  // 1 MiB: kept
+    const uint8_t* first = nullptr;
+    {
+        Image used(side, side);
+        used.fill({255, 255, 255, 255});
+        first = used.data();
+    }
+    EXPECT_EQ(PixelMemory::keptBytes(), size_t(side) * side * 4);
+    Image fresh(side, side);
+    EXPECT_EQ(fresh.data(), first) << "the kept block is used again";
+    EXPECT_EQ(PixelMemory::keptBytes(), 0u);
+    EXPECT_EQ(fresh.visibleBounds(), IntRect{}) << "a new picture is transparent black";
+
+    // A copy is its own block with the same bytes.
+    Image copy = sample(600, 500);
+    Image again(copy);
+    EXPECT_TRUE(again == copy);
+    EXPECT_NE(again.data(), copy.data());
+    again = fresh;
+    EXPECT_TRUE(again == fresh);
+
+    // Small pictures are not kept; the oldest kept blocks go first past the limit.
+    const size_t kept = PixelMemory::keptBytes();
+    { Image small(64, 64); }
+    EXPECT_EQ(PixelMemory::keptBytes(), kept);
+    PixelMemory::setKeptLimit(size_t(3) << 20);
+    { Image a(side, side), b(side, side), c(side, side), d(side, side); }
+    EXPECT_EQ(PixelMemory::keptBytes(), size_t(3) << 20);
+    PixelMemory::setKeptLimit(size_t(1) << 20);
+    EXPECT_EQ(PixelMemory::keptBytes(), size_t(1) << 20);
+    { Image tooLarge(1024, 1024); }  // larger than the whole limit: freed at once
+    EXPECT_EQ(PixelMemory::keptBytes(), size_t(1) << 20);
+    PixelMemory::releaseKept();
+    EXPECT_EQ(PixelMemory::keptBytes(), 0u);
+    PixelMemory::setKeptLimit(size_t(64) << 20);
+}
+
+TEST(PixelMemory, PicturesMadeAndFreedOnSeveralThreads) {
+    PixelMemory::releaseKept();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) {
+                Image picture(256 + 64 * ((t + i) % 3), 256);
+                picture.setPixel(1, 1, {1, 2, 3, 4});
+                ASSERT_EQ(picture.pixel(0, 0), (Color4B{0, 0, 0, 0}));
+                Image copy(picture);
+                ASSERT_EQ(copy.pixel(1, 1), (Color4B{1, 2, 3, 4}));
+            }
+        });
+    for (auto& w : workers) w.join();
+    EXPECT_LE(PixelMemory::keptBytes(), size_t(64) << 20);
+    PixelMemory::releaseKept();
 }
