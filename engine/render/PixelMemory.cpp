@@ -23,7 +23,11 @@ struct Store {
     std::mutex mutex;
     std::deque<Kept> blocks;  // most recently given first: the likeliest still in the caches
     size_t bytes = 0;
+#if defined(__SANITIZE_ADDRESS__)
+    size_t limit = 0;  // every block freed, so that the sanitizer sees a use after it
+#else
     size_t limit = size_t{64} << 20;
+#endif
 
     // Frees the oldest blocks until the kept ones fit `limit`; the caller frees `out`.
     void trim(std::deque<Kept>& out) {

@@ -279,6 +279,7 @@ TEST(Image, FlipVerticallySwapsRows) {
 // Large picture blocks are kept when freed and handed out again (PixelMemory.h).
 TEST(PixelMemory, LargeBlocksComeBackCleanAndTheKeptOnesStayBounded) {
     PixelMemory::releaseKept();
+    PixelMemory::setKeptLimit(size_t(64) << 20);
     const int side = 512;  // 1 MiB: kept
     const uint8_t* first = nullptr;
     {
@@ -318,6 +319,7 @@ TEST(PixelMemory, LargeBlocksComeBackCleanAndTheKeptOnesStayBounded) {
 
 TEST(PixelMemory, PicturesMadeAndFreedOnSeveralThreads) {
     PixelMemory::releaseKept();
+    PixelMemory::setKeptLimit(size_t(4) << 20);  // blocks kept and dropped all the time
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([t] {
@@ -330,6 +332,6 @@ TEST(PixelMemory, PicturesMadeAndFreedOnSeveralThreads) {
             }
         });
     for (auto& w : workers) w.join();
-    EXPECT_LE(PixelMemory::keptBytes(), size_t(64) << 20);
+    EXPECT_LE(PixelMemory::keptBytes(), size_t(4) << 20);
     PixelMemory::releaseKept();
 }
