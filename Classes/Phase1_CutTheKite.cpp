@@ -25,6 +25,7 @@
 #include "platform/Random.h"
 #include "render/Label.h"
 #include "render/RenderTarget.h"
+#include "render/TextureCache.h"
 #include "render/Sprite.h"
 
 using namespace gust;
@@ -313,6 +314,7 @@ void Phase1_CutTheKite::firstCutStep() {
     }
     marker_[0]->setTexture(kMarkerOn);
     cornersPassed_ = 1;
+    prefetchCorner(1);
     if (!cutVoiceSaid_) {
         cutVoiceSaid_ = true;
         playVoiceAfter(kCutVoice, kVoiceDelay);
@@ -327,6 +329,23 @@ void Phase1_CutTheKite::cornerReached(int k) {
     brush_->setPosition(marker_[k]->getPosition());
     path_.skip(kCornerSkip);
     ++cornersPassed_;
+    prefetchCorner(cornersPassed_);
+}
+
+std::string Phase1_CutTheKite::wholePaperPicture(int k) const {
+    return format("Phase1_CTK_Paper%d_Shape%d_whole_%d.png", chosenPaper_, chosenShape_, k);
+}
+
+std::string Phase1_CutTheKite::cutPiecePicture(int k) const {
+    return format("Phase1_CTK_ShapePaperCut_%d%d%d.png", chosenShape_, chosenPaper_, k);
+}
+
+// Both window-sized pictures of the next corner are decoded while its edge is traced, so that
+// reaching the corner does not wait for them.
+void Phase1_CutTheKite::prefetchCorner(int k) {
+    if (k < 1 || k > cornerCount_) return;
+    TextureCache::shared().addImage(wholePaperPicture(k));
+    TextureCache::shared().addImage(cutPiecePicture(k));
 }
 
 void Phase1_CutTheKite::RemoveParts() {
@@ -337,13 +356,11 @@ void Phase1_CutTheKite::RemoveParts() {
     praiseSoundId_ = sound.playEffect(format("Phase1_CTK_Appretioation%d.mp3", praise));
     sound.playEffect(kCornerSound);
 
-    paper_->setTexture(
-        format("Phase1_CTK_Paper%d_Shape%d_whole_%d.png", chosenPaper_, chosenShape_, k));
+    paper_->setTexture(wholePaperPicture(k));
 
     cutPiece_->stopAllActions();
     cutPiece_->setScale(POSX(), POSY());
-    cutPiece_->setTexture(
-        format("Phase1_CTK_ShapePaperCut_%d%d%d.png", chosenShape_, chosenPaper_, k));
+    cutPiece_->setTexture(cutPiecePicture(k));
     cutPiece_->setOpacity(255);
     cutPiece_->runAction(
         Spawn::create(FadeOut::create(0.5f), ScaleTo::create(0.5f, 1.1f * POSX(), 1.1f * POSY())));

@@ -6,6 +6,7 @@
 //
 // The cut itself is drawn by stamping a soft brush into a worn snapshot of the table, the paper
 // and the cut guide, so that the solid outline under the snapshot shows along the finger's way.
+#include <string>
 #include <vector>
 
 #include "BrushCanvas.h"
@@ -126,6 +127,10 @@ private:
     void stampTo(gust::Vec2 target);
     void firstCutStep();
     void cornerReached(int k);
+    // The paper and cut piece of corner k (1..cornerCount_), as RemoveParts names them.
+    std::string wholePaperPicture(int k) const;
+    std::string cutPiecePicture(int k) const;
+    void prefetchCorner(int k);
     void cutComplete();
     void showPanelAndNext(bool on);
     void goToStickScene();

@@ -13,6 +13,7 @@
 #include "render/MenuItemImage.h"
 #include "render/RenderTarget.h"
 #include "render/Sprite.h"
+#include "render/TextureCache.h"
 
 using namespace gust;
 
@@ -311,6 +312,12 @@ TEST_F(CutTheKiteTest, EachCornerDropsItsPieceWithPraise) {
     EXPECT_EQ(pictureOf(cut->cutPiece()), "Phase1_CTK_ShapePaperCut_111.png");
     EXPECT_EQ(pictureOf(cut->marker(1)), "Phase1_CTK_Paper_on.png");
     EXPECT_EQ(pictureOf(cut->marker(2)), "Phase1_CTK_Paper_off.png");
+    // The next corner's paper and piece are on their way while its edge is traced.
+    for (const char* next :
+         {"Phase1_CTK_Paper1_Shape1_whole_2.png", "Phase1_CTK_ShapePaperCut_112.png"})
+        EXPECT_NE(TextureCache::shared().textureForKey(next), nullptr) << next;
+    EXPECT_EQ(TextureCache::shared().textureForKey("Phase1_CTK_Paper1_Shape1_whole_3.png"),
+              nullptr);
     EXPECT_EQ(plays("CORNER TAP APPLY.mp3"), 1);
     int praise = 0;
     for (int i = 1; i <= 10; ++i)
