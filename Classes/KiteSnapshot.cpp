@@ -243,30 +243,52 @@ Sprite* SaveKite(Layer* layer, const KiteSnapshotFiles& setup, Sprite* kiteMask,
     return clipped;
 }
 
-std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
-    if (isFromLevel == 1) return stockPicture;
+namespace {
+
+struct SavedRead {
+    std::string path;
+    Texture* picture = nullptr;
+};
+
+// Starts reading the saved picture, unless the cache holds it as read from this very file; the
+// decoding is not waited for. Nothing where the stock picture is used.
+std::optional<SavedRead> startReading(const std::string& savedFile, bool fromMemory) {
+    if (isFromLevel == 1) return std::nullopt;
     const std::string path = writablePathOf(savedFile);
     // A picture still on its way to the file is there already: the cache has it in memory.
     const bool inMemory = RenderTarget::pictureBeingSaved(path) != nullptr;
-    if (!inMemory && !FileUtils::keptFileIsThere(path)) return stockPicture;
+    if (inMemory && !fromMemory) return std::nullopt;
+    if (!inMemory && !FileUtils::keptFileIsThere(path)) return std::nullopt;
     TextureCache& cache = TextureCache::shared();
     const std::optional<FileIdentity> file = inMemory ? std::nullopt : identityOf(path);
-    if (file && stillTheOneRead(path, *file)) return path;
-    // Read afresh (a later phase may have rewritten it), ahead of the scene's other pictures:
-    // it is waited for. A file that opens but is no picture would show as the missing-picture
-    // placeholder.
+    if (file && stillTheOneRead(path, *file)) return SavedRead{path, cache.textureForKey(path)};
+    // Read afresh (a later phase may have rewritten it), ahead of the scene's other pictures.
     cache.removeTextureForKey(path);
     Texture* picture = cache.addImageFirst(path);
-    if (cache.isMissing(picture)) {
-        picturesRead().erase(path);
-        log("%s is not a readable picture; using %s", path.c_str(), stockPicture.c_str());
-        return stockPicture;
-    }
     if (file)
         picturesRead()[path] = {picture, *file};
     else
         picturesRead().erase(path);
-    return path;
+    return SavedRead{path, picture};
+}
+
+}  // namespace
+
+void readAhead(std::initializer_list<const char*> savedFiles) {
+    for (const char* savedFile : savedFiles) startReading(savedFile, false);
+}
+
+std::string kitePicture(const std::string& savedFile, const std::string& stockPicture) {
+    const std::optional<SavedRead> read = startReading(savedFile, true);
+    if (!read) return stockPicture;
+    // Waited for. A file that opens but is no picture would show as the missing-picture
+    // placeholder.
+    if (TextureCache::shared().isMissing(read->picture)) {
+        picturesRead().erase(read->path);
+        log("%s is not a readable picture; using %s", read->path.c_str(), stockPicture.c_str());
+        return stockPicture;
+    }
+    return read->path;
 }
 
 }  // namespace KiteSnapshot

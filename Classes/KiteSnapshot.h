@@ -12,6 +12,7 @@
 // The sticks, decoration and knot phases share this one implementation; what differs between
 // them is a KiteSnapshotFiles and a few nodes they pass in.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -72,5 +73,8 @@ gust::Sprite* SaveKite(gust::Layer* layer, const KiteSnapshotFiles& setup, gust:
 // phase was reached by playing through (isFromLevel is not 1). Gives the saved file's full
 // path, or `stockPicture`.
 std::string kitePicture(const std::string& savedFile, const std::string& stockPicture);
+// Starts decoding the saved pictures a scene will ask kitePicture for, so that they are decoded
+// side by side rather than one after the other (a picture still in memory needs none).
+void readAhead(std::initializer_list<const char*> savedFiles);
 
 }  // namespace KiteSnapshot

@@ -97,6 +97,8 @@ bool Phase5_FlyTheKite::init() {
 }
 
 void Phase5_FlyTheKite::buildLayers() {
+    // Both saved kites decoded at once: the park waits for each of them.
+    KiteSnapshot::readAhead({"Image_Save_Kites1.png", "Image_Save_Kites.png"});
     hintLayer_ = HintAnimation::create();
     addChild(hintLayer_, 100, GameTag::Hints);
     particles_ = ParticleSetup::create();

@@ -266,16 +266,49 @@ void PrintTo(const ReaderCase& c, std::ostream* os) {
 
 class ReaderRule : public KiteSnapshotTest, public ::testing::WithParamInterface<ReaderCase> {};
 
+// Asked for at once, or read ahead first (decoding side by side, waited for when asked).
 TEST_P(ReaderRule, UsesTheSavedKiteOnlyWhenPlayedThroughAndReadable) {
     const ReaderCase& c = GetParam();
-    if (c.fileContent && std::string(c.fileContent) == "png") {
+    const std::string content = c.fileContent ? c.fileContent : "";
+    if (content == "png") {
         ASSERT_TRUE(Image(4, 4).savePng(path("Image_Save_Kites1.png")));
+    } else if (content == "large png cut short") {
+        // Large enough to be decoded on the pool, where the decoding fails.
+        Image noise(300, 300);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                noise.setPixel(x, y,
+                               {uint8_t(x * 7 + y * 13), uint8_t(x * y), uint8_t(y * 31), 255});
+        std::vector<uint8_t> bytes = noise.encodePng();
+        ASSERT_GT(bytes.size(), 32u * 1024);
+        bytes.resize(bytes.size() / 2);
+        std::ofstream(path("Image_Save_Kites1.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     } else if (c.fileContent) {
         std::ofstream(path("Image_Save_Kites1.png")) << c.fileContent;
     }
     isFromLevel = c.fromLevel;
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "asked for at once");
+        TextureCache::shared().removeAllTextures();
+        if (ahead) KiteSnapshot::readAhead({"Image_Save_Kites1.png", "Image_Save_Kites.png"});
+        EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites1.png", "ph5_kite1.png"),
+                  c.usesSaved ? path("Image_Save_Kites1.png") : std::string("ph5_kite1.png"));
+    }
+}
+
+// What was read ahead is what the scene gets: one reading, not two.
+TEST_F(KiteSnapshotTest, APictureReadAheadIsNotReadAgain) {
+    isFromLevel = 0;
+    ASSERT_TRUE(Image(4, 4).savePng(path("Image_Save_Kites1.png")));
+    KiteSnapshot::readAhead({"Image_Save_Kites1.png", "Image_Save_Kites.png"});
+    Texture* ahead = TextureCache::shared().textureForKey(path("Image_Save_Kites1.png"));
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(TextureCache::shared().textureForKey(path("Image_Save_Kites.png")), nullptr)
+        << "no file, nothing read";
     EXPECT_EQ(KiteSnapshot::kitePicture("Image_Save_Kites1.png", "ph5_kite1.png"),
-              c.usesSaved ? path("Image_Save_Kites1.png") : std::string("ph5_kite1.png"));
+              path("Image_Save_Kites1.png"));
+    EXPECT_EQ(TextureCache::shared().textureForKey(path("Image_Save_Kites1.png")), ahead);
 }
 
 INSTANTIATE_TEST_SUITE_P(KiteSnapshot, ReaderRule,
@@ -283,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(KiteSnapshot, ReaderRule,
                                            ReaderCase{"from the level map", "png", 1, false},
                                            ReaderCase{"never saved", nullptr, 0, false},
                                            ReaderCase{"not a picture", "half a kite", 0, false},
+                                           ReaderCase{"cut short", "large png cut short", 0, false},
                                            ReaderCase{"empty file", "", 0, false}),
                          [](const auto& test) { return ToolkitTest::caseName(test.param.name); });
 
