@@ -53,10 +53,10 @@ void DrawingWarmUp::prepareTexture(Texture* texture, const AffineTransform& m) {
     // The rasterizer's rule, by the texels a pixel spans along the picture's squeezed axis.
     const int level = std::min(PremultipliedCache::levelFor(1.0 / std::min(scaleX, scaleY)),
                                PremultipliedCache::levelCount(picture.width(), picture.height()));
-    // Drawn from the picture itself: an opaque one, or one copied 1:1.
-    const bool copied = std::fabs(scaleX - 1) < 1e-3f && std::fabs(scaleY - 1) < 1e-3f &&
-                        std::fabs(m.b) < 1e-3f && std::fabs(m.c) < 1e-3f;
-    if (level == 0 && (self || copied)) return;
+    // An opaque picture at full size is drawn from itself. A see-through one copied 1:1 is
+    // premultiplied as it is drawn until those draws have cost as much as its twin, a frame or
+    // two in: then the twin would be made in the frame (PremultipliedCache::worthMaking).
+    if (level == 0 && self) return;
     PremultipliedCache* cache = texture->premultipliedCache();
     jobs_.push_back({texture, DecodePool::shared().run([cache, &picture, self, level] {
                          cache->reduced(picture, self, level);

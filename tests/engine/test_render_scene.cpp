@@ -65,30 +65,34 @@ TEST_F(RenderTest, DemoSceneRendersTheSameBytesEveryTime) {
 }
 
 // While a fade shows the outgoing scene, the incoming scene's pictures get the copies their
-// draws read (here the premultiplied twin of a picture drawn turned); the frames after the
-// fade are the bytes of the same scene shown at once.
+// draws read (the premultiplied twin of a see-through picture, drawn turned or copied 1:1: the
+// copies would make it within a frame or two, in the frame); the frames after the fade are the
+// bytes of the same scene shown at once.
 TEST_F(RenderTest, AFadeReadiesTheIncomingPicturesAndTheyDrawTheSameBytes) {
     useDesign(96, 64);
     Director* director = Director::getInstance();
-    auto sceneOf = [](Texture* picture) {
-        Scene* shown = Scene::create();
-        Sprite* sprite = Sprite::createWithTexture(picture);
-        sprite->setRotation(10);
-        sprite->setPosition(48, 32);
-        shown->addChild(sprite);
-        return shown;
-    };
-    director->replaceScene(sceneOf(discTexture("shown at once", 48, {200, 60, 20, 255})));
-    director->mainLoop();
-    const Image atOnce = frame();
+    for (float turn : {10.0f, 0.0f}) {
+        SCOPED_TRACE(turn);
+        auto sceneOf = [turn](Texture* picture) {
+            Scene* shown = Scene::create();
+            Sprite* sprite = Sprite::createWithTexture(picture);
+            sprite->setRotation(turn);
+            sprite->setPosition(48, 32);
+            shown->addChild(sprite);
+            return shown;
+        };
+        director->replaceScene(sceneOf(discTexture("shown at once", 48, {200, 60, 20, 255})));
+        director->mainLoop();
+        const Image atOnce = frame();
 
-    Texture* incoming = discTexture("after a fade", 48, {200, 60, 20, 255});
-    director->replaceScene(TransitionFade::create(1.0f, sceneOf(incoming)));
-    director->mainLoop();
-    frame();  // the outgoing scene, while the incoming one's picture is readied
-    for (int i = 0; i < 5000 && !incoming->premultipliedCache()->valid(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a bound against a hang
-    EXPECT_TRUE(incoming->premultipliedCache()->valid()) << "made before its first draw";
-    for (int i = 0; i < 70; ++i) director->mainLoop();  // the fade is over
-    EXPECT_EQ(frame(), atOnce);
+        Texture* incoming = discTexture("after a fade", 48, {200, 60, 20, 255});
+        director->replaceScene(TransitionFade::create(1.0f, sceneOf(incoming)));
+        director->mainLoop();
+        frame();  // the outgoing scene, while the incoming one's picture is readied
+        for (int i = 0; i < 5000 && !incoming->premultipliedCache()->valid(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a bound against a hang
+        EXPECT_TRUE(incoming->premultipliedCache()->valid()) << "made before its first draw";
+        for (int i = 0; i < 70; ++i) director->mainLoop();  // the fade is over
+        EXPECT_EQ(frame(), atOnce);
+    }
 }
