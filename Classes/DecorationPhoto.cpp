@@ -1,7 +1,5 @@
 #include "DecorationPhoto.h"
 
-#include <memory>
-
 #include "GameSounds.h"
 #include "KiteSnapshot.h"
 #include "ScreenLayout.h"
@@ -10,7 +8,6 @@
 #include "audio/SoundEngine.h"
 #include "core/Director.h"
 #include "fx/ParticleSystem.h"
-#include "platform/WriteQueue.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
@@ -70,7 +67,8 @@ void DecorationPhoto::showFrames(bool on) {
     if (celebration_) celebration_->setVisible(!on);
 }
 
-bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
+bool DecorationPhoto::take(std::initializer_list<Node*> subject,
+                           std::function<void(bool written)> whenWritten) {
     TextureCache::shared().removeAllTextures();
     const Size win = Director::getInstance()->getWinSize();
     RenderTarget* target = RenderTarget::create(int(win.width), int(win.height));
@@ -86,18 +84,8 @@ bool DecorationPhoto::take(std::initializer_list<Node*> subject) {
     showFrames(false);
     // Encoded and written on the write queue: the photo shown meanwhile is the picture in
     // memory, as the file will read back, not the file decoded again.
-    auto written = std::make_shared<bool>(false);
-    writing_ = written;
-    target->saveToFileLater(kPhotoFile, true, [written](bool ok) { *written = ok; });
+    target->saveToFileLater(kPhotoFile, true, std::move(whenWritten));
     return true;
-}
-
-bool DecorationPhoto::written() {
-    if (!writing_) return false;
-    WriteQueue::shared().finishAll();
-    const bool ok = *writing_;
-    writing_ = {};
-    return ok;
 }
 
 void DecorationPhoto::show(Node* parent) {

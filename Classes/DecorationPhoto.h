@@ -2,8 +2,8 @@
 // The framed photo of the decorated kite: the hidden backdrop, frames and close button the
 // camera uses, the celebration, the picture itself ("Image_Save_Plaster.png" in the writable
 // folder) and the photo shown growing in and shrinking away.
+#include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 
 #include "render/Texture.h"
@@ -25,12 +25,11 @@ public:
     void celebrate(gust::Node* parent);
 
     // Draws the backdrop, `subject` in order and the frame into a window-size picture (the
-    // second frame and the celebration stay out) and starts saving it in the background.
-    // False when no picture could be made.
-    bool take(std::initializer_list<gust::Node*> subject);
-    // Waits until the photo taken is whole on disk; false when it could not be written (an
-    // earlier photo then stays as it was).
-    bool written();
+    // second frame and the celebration stay out) and starts saving it in the background;
+    // `whenWritten` hears on the game thread, once the file is whole, whether it was written
+    // (an earlier photo stays as it was when not). False when no picture could be made.
+    bool take(std::initializer_list<gust::Node*> subject,
+              std::function<void(bool written)> whenWritten);
     // Shows the photo just taken growing in, as its file reads back (from memory while the
     // file is being written).
     void show(gust::Node* parent);
@@ -55,5 +54,4 @@ private:
     gust::Sprite* closeButton_ = nullptr;
     gust::Sprite* photo_ = nullptr;
     gust::ParticleSystem* celebration_ = nullptr;
-    std::shared_ptr<bool> writing_;  // the outcome of the photo's write, once it is known
 };

@@ -1,6 +1,7 @@
 #include "phase2_decoration.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CCImageChange.h"
@@ -20,6 +21,7 @@
 #include "core/Director.h"
 #include "demoClass.h"
 #include "fx/ParticleSystem.h"
+#include "platform/EventLog.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
@@ -336,14 +338,11 @@ void phase2_decoration::takePhoto() {
     enterStep(Step::PhotoShown);
 }
 
+namespace {
+
 // The success message only once the photo is really written and handed to the gallery.
-void phase2_decoration::save_photo() {
-    const bool taken =
-        photo_.take({kite_, paint_.canvas().target(), paint_.cover(), target_[0], target_[1]});
-    photo_.show(this);
-    // The gallery reads the file and the message says it is saved: both wait for the whole
-    // file, which was encoded meanwhile.
-    if (!taken || !photo_.written()) {
+void handPhotoToGallery(bool written) {
+    if (!written) {
         log("The photo %s could not be saved", DecorationPhoto::fullPath().c_str());
         return;
     }
@@ -354,6 +353,23 @@ void phase2_decoration::save_photo() {
     MessageBox::shared().show(
         VexMultiLanguageString("Saved"),
         VexMultiLanguageString("Your image has been saved successfully into gallery."));
+}
+
+}  // namespace
+
+// The gallery reads the file and the message says it is saved: both wait for the whole file,
+// encoded and written on the write queue while the photo is shown, and what they report keeps
+// its place here among the events.
+void phase2_decoration::save_photo() {
+    auto place = std::make_shared<int>(0);
+    const bool taken =
+        photo_.take({kite_, paint_.canvas().target(), paint_.cover(), target_[0], target_[1]},
+                    [place](bool written) {
+                        EventLog::fillPlace(*place, [written] { handPhotoToGallery(written); });
+                    });
+    if (taken) *place = EventLog::holdPlace();
+    photo_.show(this);
+    if (!taken) handPhotoToGallery(false);
 }
 
 void phase2_decoration::dismissPhoto() {

@@ -25,6 +25,13 @@ public:
     // when nobody listens.
     static int emitLater(std::string_view ev, const Json& fields);
     static void complete(int ticket, const Json& moreFields);
+
+    // A place in the order for whatever a later step emits (what follows a file written in the
+    // background): the events emitted while fillPlace() runs `emitting` take that place, and
+    // what was emitted after the place waits for them. Gives 0 (fillPlace then just runs
+    // `emitting`) when nobody listens.
+    static int holdPlace();
+    static void fillPlace(int place, const std::function<void()>& emitting);
 };
 
 }  // namespace gust

@@ -107,3 +107,37 @@ TEST_F(RenderTest, APictureSavedLaterIsReadFromMemoryUntilItsFileIsWritten) {
                   R"({"ev":"file","op":"write","name":"no/such/dir/x.png","ok":false})"}));
     TextureCache::shared().removeAllTextures();
 }
+
+// What a background write's completion emits (the gallery call after the photo's file) keeps
+// the place where it was asked for; a place left empty lets what follows it through.
+TEST(EventLog, AHeldPlaceTakesWhatIsEmittedIntoItInItsOrder) {
+    {
+        EventRecorder rec;
+        const int file = EventLog::emitLater("file", {{"name", "photo.png"}});
+        const int place = EventLog::holdPlace();
+        EventLog::emit("sound", {{"op", "play"}});
+        const int empty = EventLog::holdPlace();
+        EventLog::emit("input", {{"kind", "up"}});
+        EventLog::complete(file, {{"ok", true}});
+        EventLog::complete(place, {{"ok", true}});  // a place is no event to complete
+        EXPECT_EQ(rec.dumped(),
+                  (std::vector<std::string>{R"({"ev":"file","name":"photo.png","ok":true})"}));
+        EventLog::fillPlace(place, [] {
+            EventLog::emit("java", {{"method", "saveToGallry"}});
+            EventLog::emit("msgbox", {{"title", "Saved"}});
+        });
+        EventLog::fillPlace(empty, [] {});
+        EXPECT_EQ(
+            rec.dumped(),
+            (std::vector<std::string>{
+                R"({"ev":"file","name":"photo.png","ok":true})",
+                R"({"ev":"java","method":"saveToGallry"})", R"({"ev":"msgbox","title":"Saved"})",
+                R"({"ev":"sound","op":"play"})", R"({"ev":"input","kind":"up"})"}));
+    }
+    // Nobody listening: nothing is held, and what fills the place still runs.
+    const int none = EventLog::holdPlace();
+    EXPECT_EQ(none, 0);
+    bool ran = false;
+    EventLog::fillPlace(none, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
