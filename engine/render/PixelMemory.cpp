@@ -25,6 +25,8 @@ struct Store {
     size_t bytes = 0;
 #if defined(__SANITIZE_ADDRESS__)
     size_t limit = 0;  // every block freed, so that the sanitizer sees a use after it
+#elif defined(__EMSCRIPTEN__)
+    size_t limit = 0;  // a page's memory is there from the start: kept blocks only hold it
 #else
     size_t limit = size_t{64} << 20;
 #endif
