@@ -41,6 +41,11 @@ void DrawingWarmUp::visit(Node* node, const AffineTransform& parent) {
     for (Node* child : node->getChildren()) visit(child, t);
 }
 
+namespace {
+// A twin this large (4 MiB) takes a few milliseconds to make, more with its pages faulted in.
+constexpr int64_t kLargeTwinTexels = int64_t{1} << 20;
+}  // namespace
+
 void DrawingWarmUp::prepareTexture(Texture* texture, const AffineTransform& m) {
     if (handled_.count(texture) || texture->stillDecoding()) return;  // the latter: later
     handled_.insert(texture);
@@ -55,8 +60,13 @@ void DrawingWarmUp::prepareTexture(Texture* texture, const AffineTransform& m) {
                                PremultipliedCache::levelCount(picture.width(), picture.height()));
     // An opaque picture at full size is drawn from itself. A see-through one copied 1:1 is
     // premultiplied as it is drawn until those draws have cost as much as its twin, a frame or
-    // two in: then the twin would be made in the frame (PremultipliedCache::worthMaking).
-    if (level == 0 && self) return;
+    // two in, and then the twin is made in the frame (PremultipliedCache::worthMaking): made
+    // ahead only for a large picture, where that would cost a frame's time. Small ones would
+    // only crowd the pool at the fade's end, which waits for every copy handed to it.
+    const bool copied = std::fabs(scaleX - 1) < 1e-3f && std::fabs(scaleY - 1) < 1e-3f &&
+                        std::fabs(m.b) < 1e-3f && std::fabs(m.c) < 1e-3f;
+    const bool large = int64_t(picture.width()) * picture.height() >= kLargeTwinTexels;
+    if (level == 0 && (self || (copied && !large))) return;
     PremultipliedCache* cache = texture->premultipliedCache();
     jobs_.push_back({texture, DecodePool::shared().run([cache, &picture, self, level] {
                          cache->reduced(picture, self, level);

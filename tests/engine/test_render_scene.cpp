@@ -65,13 +65,13 @@ TEST_F(RenderTest, DemoSceneRendersTheSameBytesEveryTime) {
 }
 
 // While a fade shows the outgoing scene, the incoming scene's pictures get the copies their
-// draws read (the premultiplied twin of a see-through picture, drawn turned or copied 1:1: the
-// copies would make it within a frame or two, in the frame); the frames after the fade are the
-// bytes of the same scene shown at once.
+// draws read (the premultiplied twin of a see-through picture drawn turned, or of a large one
+// copied 1:1: its draws would make it a frame or two in, in the frame); the frames after the
+// fade are the bytes of the same scene shown at once.
 TEST_F(RenderTest, AFadeReadiesTheIncomingPicturesAndTheyDrawTheSameBytes) {
     useDesign(96, 64);
     Director* director = Director::getInstance();
-    for (float turn : {10.0f, 0.0f}) {
+    for (auto [turn, side] : {std::pair{10.0f, 48}, std::pair{0.0f, 1100}}) {
         SCOPED_TRACE(turn);
         auto sceneOf = [turn](Texture* picture) {
             Scene* shown = Scene::create();
@@ -81,11 +81,11 @@ TEST_F(RenderTest, AFadeReadiesTheIncomingPicturesAndTheyDrawTheSameBytes) {
             shown->addChild(sprite);
             return shown;
         };
-        director->replaceScene(sceneOf(discTexture("shown at once", 48, {200, 60, 20, 255})));
+        director->replaceScene(sceneOf(discTexture("shown at once", side, {200, 60, 20, 255})));
         director->mainLoop();
         const Image atOnce = frame();
 
-        Texture* incoming = discTexture("after a fade", 48, {200, 60, 20, 255});
+        Texture* incoming = discTexture("after a fade", side, {200, 60, 20, 255});
         director->replaceScene(TransitionFade::create(1.0f, sceneOf(incoming)));
         director->mainLoop();
         frame();  // the outgoing scene, while the incoming one's picture is readied
