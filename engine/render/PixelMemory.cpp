@@ -2,6 +2,9 @@
 
 #include <deque>
 #include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace gust::PixelMemory {
 namespace {
@@ -28,7 +31,7 @@ struct Store {
 #elif defined(__EMSCRIPTEN__)
     size_t limit = 0;  // a page's memory is there from the start: kept blocks only hold it
 #else
-    size_t limit = size_t{64} << 20;
+    size_t limit = size_t{32} << 20;
 #endif
 
     // Frees the oldest blocks until the kept ones fit `limit`; the caller frees `out`.
@@ -42,7 +45,16 @@ struct Store {
 };
 
 Store& store() {
-    static Store* s = new Store;  // never destroyed: pictures may be freed during exit
+    static Store* s = [] {
+#if defined(__GLIBC__)
+        // Blocks of other sizes than those kept come from the heap and go back to it, where
+        // freed memory is used again (joined with its neighbours) instead of being mapped
+        // afresh, a page fault a page, for each large picture.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+        return new Store;  // never destroyed: pictures may be freed during exit
+    }();
     return *s;
 }
 

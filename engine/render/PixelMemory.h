@@ -17,7 +17,7 @@ constexpr size_t kSmallestKept = size_t{256} << 10;
 void* take(size_t bytes);
 void give(void* block, size_t bytes) noexcept;
 
-// The most that kept blocks may hold together (64 MiB unless set; none in a browser, whose
+// The most that kept blocks may hold together (32 MiB unless set; none in a browser, whose
 // memory is not faulted in page by page, nor under the address sanitizer); the oldest go first.
 void setKeptLimit(size_t bytes);
 size_t keptBytes();
