@@ -26,7 +26,9 @@ bool Texture::initWithImage(Image image) {
 
 IntRect Texture::opaqueInterior() const {
     if (version_ != 0) return {};
-    if (!interior_) interior_ = getImage().opaqueInterior();
+    // An opaque picture is known so since it was made: no second pass over its texels.
+    if (!interior_)
+        interior_ = isOpaque() ? IntRect{0, 0, width_, height_} : getImage().opaqueInterior();
     return *interior_;
 }
 

@@ -210,6 +210,11 @@ TEST_F(DrawListTest, WhatCannotShowIsSkipped) {
         BlendFunc::ALPHA_NON_PREMULTIPLIED, {true, false, true, true}, std::nullopt};
     const DrawState scissored{BlendFunc::ALPHA_NON_PREMULTIPLIED, ColorMask::all(),
                               IntRect{100, 50, 300, 200}};
+    // Most cases draw over a turned busy picture on black.
+    auto turnedBusyOnBlack = [&](Sink& s) {
+        s.clear({0, 0, 0, 255}, {}, true);
+        s.image(picture(busy_, AffineTransform::translation(10, 10) * turned(0.3f)), over, *busy_);
+    };
     const Case cases[] = {
         {"outside and transparent",
          [&](Sink& s) {
@@ -240,9 +245,7 @@ TEST_F(DrawListTest, WhatCannotShowIsSkipped) {
                  for (int y = 140; y < 150; ++y) thin.setPixel(x, y, {20, 200, 40, 255});
              thin.setPixel(300, 20, {255, 0, 0, 90});
              Texture* line = TextureCache::shared().addImage(std::move(thin), "thin");
-             s.clear({0, 0, 0, 255}, {}, true);
-             s.image(picture(busy_, AffineTransform::translation(10, 10) * turned(0.3f)), over,
-                     *busy_);
+             turnedBusyOnBlack(s);
              s.image(picture(line, AffineTransform::translation(380, 10)), over, *line);
              s.image(picture(line, AffineTransform::translation(-2710.4f, -650.3f) *
                                        AffineTransform::scaling(6, 6)),
@@ -254,9 +257,7 @@ TEST_F(DrawListTest, WhatCannotShowIsSkipped) {
          0},
         {"an opaque rectangle hides, a flat four-cornered shape does not",
          [&](Sink& s) {
-             s.clear({0, 0, 0, 255}, {}, true);
-             s.image(picture(busy_, AffineTransform::translation(10, 10) * turned(0.3f)), over,
-                     *busy_);
+             turnedBusyOnBlack(s);
              Vec2 flat[] = {{0, 0}, {600, 0}, {0, 0}, {0, 300}};
              s.polygon(flat, {255, 0, 0, 255}, over);
              Vec2 box[] = {{40.3f, 30}, {40.3f, 250.6f}, {500, 250.6f}, {500, 30}};
@@ -265,18 +266,14 @@ TEST_F(DrawListTest, WhatCannotShowIsSkipped) {
          0},
         {"a sky over everything",
          [&](Sink& s) {
-             s.clear({0, 0, 0, 255}, {}, true);
-             s.image(picture(busy_, AffineTransform::translation(10, 10) * turned(0.3f)), over,
-                     *busy_);
+             turnedBusyOnBlack(s);
              s.image(picture(sky, {}), over, *sky);
              s.image(picture(busy_, AffineTransform::translation(40, 30)), over, *busy_);
          },
          2},
         {"a masked or scissored sky hides only what it writes",
          [&](Sink& s) {
-             s.clear({0, 0, 0, 255}, {}, true);
-             s.image(picture(busy_, AffineTransform::translation(10, 10) * turned(0.3f)), over,
-                     *busy_);
+             turnedBusyOnBlack(s);
              s.image(picture(sky, {}), masked, *sky);
              s.image(picture(busy_, AffineTransform::translation(300, 30) * turned(0.1f)), over,
                      *busy_);
